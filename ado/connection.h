@@ -1,0 +1,42 @@
+#pragma once
+
+#include "enums.h"
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace ado {
+
+// A connection to one SQLite database file. The connection string names the file:
+// "Data Source=path" (also "Provider=...;Data Source=path;Mode=ReadOnly|ReadWrite|Create").
+// A file that does not exist opens only with "Mode=Create" (or the name ":memory:").
+// Errors never show the connection string.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    static std::shared_ptr<Connection> create();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Open(const QString& connectionString);
+    void Close();
+    std::int32_t State() const;  // adStateOpen / adStateClosed
+
+    // Runs a statement that returns no rows.
+    void Execute(const QString& sql);
+
+    // The SQLite handle; nullptr while closed.
+    sqlite3* handle() const;
+
+private:
+    Connection();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+} // namespace ado

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "enums.h"
+
+#include "platform/variant.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace ado {
+
+class Recordset;
+
+// One column of the current row. A light handle: it reads through its recordset,
+// so a Field taken earlier gives the value of the row that is current now.
+class Field {
+public:
+    Field(const Recordset* recordset, std::int32_t index) : m_rs(recordset), m_index(index) {}
+
+    QString Name() const;
+    std::int32_t Type() const;     // DataType code
+    // The value of the current row; 3021 at BOF or EOF, 3704 on a closed recordset.
+    platform::Variant Value() const;
+
+private:
+    const Recordset* m_rs;
+    std::int32_t m_index;
+};
+
+// The columns of a recordset; 3704 while it is closed.
+class Fields {
+public:
+    explicit Fields(const Recordset* recordset) : m_rs(recordset) {}
+
+    std::int32_t Count() const;
+    Field Item(std::int32_t index) const;        // 3265 outside 0 .. Count-1
+    Field Item(const QString& name) const;       // 3265 when no field has that name (case ignored)
+    Field operator[](std::int32_t index) const { return Item(index); }
+
+    class iterator {
+    public:
+        iterator(const Recordset* rs, std::int32_t i) : m_rs(rs), m_i(i) {}
+        Field operator*() const { return Field(m_rs, m_i); }
+        iterator& operator++() { ++m_i; return *this; }
+        bool operator!=(const iterator& o) const { return m_i != o.m_i; }
+    private:
+        const Recordset* m_rs;
+        std::int32_t m_i;
+    };
+    iterator begin() const { return iterator(m_rs, 0); }
+    iterator end() const { return iterator(m_rs, Count()); }
+
+private:
+    const Recordset* m_rs;
+};
+
+// The field type code of a declared column type ("INTEGER", "VARCHAR(20)", ...);
+// an undeclared type (an expression) gives adEmpty and the caller takes the value's type.
+std::int32_t typeFromDeclared(const QString& declaredType);
+
+} // namespace ado

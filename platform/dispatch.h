@@ -1,0 +1,42 @@
+#pragma once
+
+#include "variant.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QMetaObject;
+
+namespace platform::dispatch {
+
+// A child of `parent` found by its object name at run time, or nullptr.
+QObject* findMember(const QObject* parent, const QString& name);
+
+// The invokable method `name` of `object` that takes `argc` arguments; throws 438 when
+// there is none (and 91 when `object` is nullptr).
+QMetaMethod findMethod(const QObject* object, const char* name, int argc);
+
+enum class Kind { Method, PropertyGet, PropertyPut, PropertyPutRef };
+
+// One member of a class's dispatch interface.
+struct Entry {
+    std::int32_t dispid;
+    Kind kind;
+    QString name;
+    // Runs the member on a live object; arguments by reference, so the member may change them.
+    std::function<Variant(QObject* object, std::vector<Variant>& args)> call;
+};
+
+// The dispatch tables of the classes that offer late binding by DISPID.
+void registerClass(const QMetaObject* metaObject, std::vector<Entry> entries);
+const std::vector<Entry>* tableOf(const QMetaObject* metaObject);
+
+// Calls a member by DISPID and kind; 438 when the class has no such member, 91 when
+// `object` is nullptr.
+Variant invoke(QObject* object, std::int32_t dispid, Kind kind, std::vector<Variant>& args);
+
+} // namespace platform::dispatch

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+
+#include <cstdint>
+
+namespace platform {
+
+// OLE_COLOR: &H00BBGGRR for a fixed colour; &H80000000 + index for a system colour.
+using OleColor = std::uint32_t;
+
+inline constexpr OleColor SystemColorFlag = 0x80000000u;
+inline constexpr OleColor sysActiveCaption = SystemColorFlag | 2;
+inline constexpr OleColor sysInactiveCaption = SystemColorFlag | 3;
+inline constexpr OleColor sysButtonFace = SystemColorFlag | 15;
+
+inline constexpr OleColor rgb(int r, int g, int b)
+{
+    return OleColor(r & 0xff) | (OleColor(g & 0xff) << 8) | (OleColor(b & 0xff) << 16);
+}
+
+// The colour to paint: a fixed colour as it is, a system colour through the
+// application palette (Windows system-colour indexes).
+QColor toQColor(OleColor color);
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "olecolor.h"
+#include "types.h"
+
+#include <QWidget>
+
+namespace platform {
+
+class Form;
+class PropertyBag;
+
+// A control that a host places on its window. UserControl_Show runs each time the
+// control is shown; PropertyChanged(name) is the property-change notification that
+// tells the container a saved design must be written again.
+class UserControl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit UserControl(QWidget* parent = nullptr);
+
+    // Size in twips.
+    double Height() const;
+    void setHeight(double twips);
+    double Width() const;
+    void setWidth(double twips);
+
+    OleColor UserControlBackColor() const { return m_backColor; }
+    void setUserControlBackColor(OleColor color);
+
+    Boolean UserControlKeyPreview() const { return m_keyPreview; }
+    void setUserControlKeyPreview(Boolean on) { m_keyPreview = on; }
+
+    // Repaints at once.
+    void Refresh();
+
+    // The window that contains the control, or nullptr while it is on none.
+    Form* ContainerForm() const;
+
+    // The host's saved design: read when the host loads one, written when it saves.
+    void readProperties(PropertyBag& bag) { UserControl_ReadProperties(bag); }
+    void writeProperties(PropertyBag& bag) { UserControl_WriteProperties(bag); }
+
+signals:
+    void PropertyChanged(const QString& name);
+
+protected:
+    virtual void UserControl_Show() {}
+    virtual void UserControl_ReadProperties(PropertyBag&) {}
+    virtual void UserControl_WriteProperties(PropertyBag&) {}
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    OleColor m_backColor = sysButtonFace;
+    Boolean m_keyPreview = False;
+};
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "types.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QPointer>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+
+namespace platform {
+
+// The hosting environment's tagged value. Conversions follow that environment:
+// a conversion that has no answer throws platform::Error 13 "Type mismatch";
+// one that cannot hold the result throws 6 "Overflow"; Null where a value is
+// needed throws 94 "Invalid use of Null".
+class Variant {
+public:
+    enum class Type {
+        Empty,    // never assigned
+        Null,     // no valid data (a database NULL)
+        Missing,  // an optional argument that was left out
+        Integer,  // 16-bit signed
+        Long,     // 32-bit signed
+        Double,
+        Currency, // 64-bit integer scaled by 10,000
+        Date,     // days since 30 December 1899, fraction = time of day
+        String,
+        Boolean,  // -1 / 0
+        Bytes,    // raw bytes (a BLOB column)
+        Object,   // an object reference; "Nothing" is an Object holding nullptr
+    };
+
+    Variant() = default;                 // Empty
+    Variant(int value);                  // Long
+    Variant(double value);               // Double
+    Variant(const QString& value);       // String
+    Variant(const char* value);          // String (UTF-8)
+    Variant(QObject* object);            // Object
+    Variant(bool) = delete;              // say Variant::boolean(...) instead
+
+    static Variant null();
+    static Variant missing();
+    static Variant integer(std::int16_t value);
+    static Variant longValue(std::int32_t value);
+    static Variant currency(std::int64_t scaledBy10000);
+    static Variant date(double oaDate);
+    static Variant date(const QDateTime& dateTime);
+    static Variant boolean(Boolean value);
+    static Variant bytes(const QByteArray& value);
+
+    Type type() const { return m_type; }
+    bool isEmpty() const { return m_type == Type::Empty; }
+    bool isNull() const { return m_type == Type::Null; }
+    bool isMissing() const { return m_type == Type::Missing; }
+    bool isObject() const { return m_type == Type::Object; }
+    bool isNumber() const;  // Integer, Long, Double, Currency
+
+    // Standard conversions.
+    QString toText() const;          // Empty -> "", True/False, shortest number text
+    std::int32_t toLong() const;     // rounds half to even, like CLng
+    std::int16_t toInteger() const;
+    double toDouble() const;
+    Boolean toBoolean() const;       // numbers: 0 False, else True; "True"/"False" any case
+    QDateTime toDateTime() const;
+    double oaDate() const;           // Date only
+    QObject* toObject() const;       // Object only (nullptr = Nothing), else 13
+    QByteArray toBytes() const;      // Bytes only
+
+    // The environment's IsNumeric: numbers, Booleans, Empty and text that reads as a number.
+    bool isNumeric() const;
+
+    // The value compared with Empty under the environment's rules (Empty is 0 against
+    // a number and "" against a string): true for Null, "", any zero number, False and
+    // the date 0. Bytes and objects cannot be compared and throw 13.
+    bool equalsEmpty() const;
+
+    // Same type and same payload; for tests and containers, not the environment's "=".
+    bool operator==(const Variant& other) const;
+
+    // Converts the whole of `text` (blanks around it allowed) as the environment reads a
+    // number; returns false when it does not read as one.
+    static bool parseNumber(const QString& text, double& out);
+
+private:
+    Type m_type = Type::Empty;
+    std::variant<std::monostate, std::int64_t, double, QString, QByteArray, QPointer<QObject>> m_value;
+};
+
+} // namespace platform
