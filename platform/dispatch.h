@@ -2,6 +2,7 @@
 
 #include "variant.h"
 
+#include <QMetaMethod>
 #include <QObject>
 #include <QString>
 
@@ -36,7 +37,8 @@ void registerClass(const QMetaObject* metaObject, std::vector<Entry> entries);
 const std::vector<Entry>* tableOf(const QMetaObject* metaObject);
 
 // Calls a member by DISPID and kind; 438 when the class has no such member, 91 when
-// `object` is nullptr.
+// `object` is nullptr. A Method call finds a PropertyGet of that DISPID too, and the
+// reverse, as a caller that cannot tell the two apart asks for either.
 Variant invoke(QObject* object, std::int32_t dispid, Kind kind, std::vector<Variant>& args);
 
 } // namespace platform::dispatch
