@@ -29,7 +29,7 @@ private:
     std::int32_t m_index;
 };
 
-// The columns of a recordset; 3704 while it is closed.
+// The columns of a recordset. A closed recordset has none: Count is 0 and every Item 3265.
 class Fields {
 public:
     explicit Fields(const Recordset* recordset) : m_rs(recordset) {}

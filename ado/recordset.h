@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -67,6 +68,8 @@ public:
     // (0-based; -1 at BOF, rowCount at EOF) and the number of rows held.
     std::int64_t rowCount() const;
     std::int64_t currentRow() const;
+    // Bytes of memory the rows and fields hold.
+    std::size_t memoryUsage() const;
 
 private:
     friend class Field;

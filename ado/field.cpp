@@ -1,0 +1,251 @@
+#include "field.h"
+
+#include "errors.h"
+#include "recordsetdata.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+
+namespace ado {
+
+namespace {
+
+platform::Variant integerValue(std::int64_t v)
+{
+    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+        return platform::Variant::longValue(std::int32_t(v));
+    return platform::Variant(double(v));
+}
+
+// Currency holds 922,337,203,685,477.5807 at most; what lies beyond stays a Double.
+constexpr double currencyLimit = 922337203685477.0;
+
+platform::Variant currencyValue(double v)
+{
+    if (std::fabs(v) > currencyLimit)
+        return platform::Variant(v);
+    return platform::Variant::currency(std::llround(v * 10000.0));
+}
+
+} // namespace
+
+// The declared column types and their field type codes. The one place that maps them.
+std::int32_t typeFromDeclared(const QString& declaredType)
+{
+    // "VARCHAR(20)" and "varchar ( 20 )" are both VARCHAR.
+    QString name = declaredType;
+    const qsizetype paren = name.indexOf(u'(');
+    if (paren >= 0)
+        name.truncate(paren);
+    name = name.simplified().toUpper();
+    if (name.isEmpty())
+        return adEmpty;
+
+    static const QHash<QString, std::int32_t> table = {
+        {QStringLiteral("SMALLINT"), adSmallInt},
+        {QStringLiteral("SHORT"), adSmallInt},
+        {QStringLiteral("INT2"), adSmallInt},
+        {QStringLiteral("INTEGER"), adInteger},
+        {QStringLiteral("INT"), adInteger},
+        {QStringLiteral("LONG"), adInteger},
+        {QStringLiteral("INT4"), adInteger},
+        {QStringLiteral("MEDIUMINT"), adInteger},
+        {QStringLiteral("COUNTER"), adInteger},
+        {QStringLiteral("AUTOINCREMENT"), adInteger},
+        {QStringLiteral("BIGINT"), adBigInt},
+        {QStringLiteral("INT8"), adBigInt},
+        {QStringLiteral("UNSIGNED BIG INT"), adBigInt},
+        {QStringLiteral("REAL"), adSingle},
+        {QStringLiteral("SINGLE"), adSingle},
+        {QStringLiteral("FLOAT4"), adSingle},
+        {QStringLiteral("DOUBLE"), adDouble},
+        {QStringLiteral("DOUBLE PRECISION"), adDouble},
+        {QStringLiteral("FLOAT"), adDouble},
+        {QStringLiteral("FLOAT8"), adDouble},
+        {QStringLiteral("CURRENCY"), adCurrency},
+        {QStringLiteral("MONEY"), adCurrency},
+        {QStringLiteral("SMALLMONEY"), adCurrency},
+        {QStringLiteral("DATE"), adDate},
+        {QStringLiteral("DATETIME"), adDate},
+        {QStringLiteral("TIME"), adDate},
+        {QStringLiteral("TIMESTAMP"), adDate},
+        {QStringLiteral("BIT"), adBoolean},
+        {QStringLiteral("BOOLEAN"), adBoolean},
+        {QStringLiteral("BOOL"), adBoolean},
+        {QStringLiteral("YESNO"), adBoolean},
+        {QStringLiteral("LOGICAL"), adBoolean},
+        {QStringLiteral("DECIMAL"), adDecimal},
+        {QStringLiteral("NUMERIC"), adDecimal},
+        {QStringLiteral("BYTE"), adUnsignedTinyInt},
+        {QStringLiteral("TINYINT"), adUnsignedTinyInt},
+        {QStringLiteral("CHAR"), adChar},
+        {QStringLiteral("CHARACTER"), adChar},
+        {QStringLiteral("NCHAR"), adWChar},
+        {QStringLiteral("NATIVE CHARACTER"), adWChar},
+        {QStringLiteral("TEXT"), adVarWChar},
+        {QStringLiteral("VARCHAR"), adVarWChar},
+        {QStringLiteral("NVARCHAR"), adVarWChar},
+        {QStringLiteral("VARCHAR2"), adVarWChar},
+        {QStringLiteral("NVARCHAR2"), adVarWChar},
+        {QStringLiteral("VARYING CHARACTER"), adVarWChar},
+        {QStringLiteral("CHARACTER VARYING"), adVarWChar},
+        {QStringLiteral("STRING"), adVarWChar},
+        {QStringLiteral("MEMO"), adLongVarWChar},
+        {QStringLiteral("LONGTEXT"), adLongVarWChar},
+        {QStringLiteral("LONGCHAR"), adLongVarWChar},
+        {QStringLiteral("MEDIUMTEXT"), adLongVarWChar},
+        {QStringLiteral("NOTE"), adLongVarWChar},
+        {QStringLiteral("NTEXT"), adLongVarWChar},
+        {QStringLiteral("CLOB"), adLongVarWChar},
+        {QStringLiteral("BLOB"), adLongVarBinary},
+        {QStringLiteral("BINARY"), adLongVarBinary},
+        {QStringLiteral("VARBINARY"), adLongVarBinary},
+        {QStringLiteral("LONGBINARY"), adLongVarBinary},
+        {QStringLiteral("IMAGE"), adLongVarBinary},
+        {QStringLiteral("OLEOBJECT"), adLongVarBinary},
+        {QStringLiteral("GENERAL"), adLongVarBinary},
+    };
+    const auto it = table.constFind(name);
+    if (it != table.constEnd())
+        return *it;
+
+    // Any other name: SQLite's own affinity rules, in SQLite's order.
+    if (name.contains(u"INT"))
+        return adInteger;
+    if (name.contains(u"CHAR") || name.contains(u"CLOB") || name.contains(u"TEXT"))
+        return adVarWChar;
+    if (name.contains(u"BLOB"))
+        return adLongVarBinary;
+    if (name.contains(u"REAL") || name.contains(u"FLOA") || name.contains(u"DOUB"))
+        return adDouble;
+    return adEmpty;  // no telling: the values decide
+}
+
+std::int32_t typeOfValue(RowStore::Kind kind)
+{
+    switch (kind) {
+    case RowStore::Kind::Integer:
+        return adInteger;
+    case RowStore::Kind::Real:
+        return adDouble;
+    case RowStore::Kind::Date:
+        return adDate;
+    case RowStore::Kind::Blob:
+        return adLongVarBinary;
+    case RowStore::Kind::Text:
+    case RowStore::Kind::Null:
+        break;
+    }
+    // A column of nothing but NULLs reads best as text.
+    return adVarWChar;
+}
+
+platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, std::int32_t type)
+{
+    using platform::Variant;
+    switch (rows.kind(row, column)) {
+    case RowStore::Kind::Null:
+        return Variant::null();
+    case RowStore::Kind::Text: {
+        const std::string_view text = rows.bytes(row, column);
+        return Variant(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+    case RowStore::Kind::Blob: {
+        const std::string_view bytes = rows.bytes(row, column);
+        return Variant::bytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    }
+    case RowStore::Kind::Date:
+        return Variant::date(rows.real(row, column));
+    case RowStore::Kind::Integer: {
+        const std::int64_t v = rows.integer(row, column);
+        switch (type) {
+        case adBoolean:
+            return Variant::boolean(v != 0 ? platform::True : platform::False);
+        case adCurrency:
+            return currencyValue(double(v));
+        case adDate:
+            return Variant::date(double(v));
+        case adSingle:
+        case adDouble:
+            return Variant(double(v));
+        case adSmallInt:
+            if (v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max())
+                return Variant::integer(std::int16_t(v));
+            return integerValue(v);
+        default:
+            return integerValue(v);
+        }
+    }
+    case RowStore::Kind::Real: {
+        const double v = rows.real(row, column);
+        switch (type) {
+        case adBoolean:
+            return Variant::boolean(v != 0 ? platform::True : platform::False);
+        case adCurrency:
+            return currencyValue(v);
+        case adDate:
+            return Variant::date(v);
+        default:
+            return Variant(v);
+        }
+    }
+    }
+    return Variant::null();
+}
+
+const ColumnInfo& Recordset::Impl::column(std::int32_t index) const
+{
+    if (!open)
+        throw errors::objectClosed();
+    if (index < 0 || std::size_t(index) >= columns.size())
+        throw errors::itemNotFound();
+    return columns[std::size_t(index)];
+}
+
+QString Field::Name() const
+{
+    return m_rs->d->column(m_index).name;
+}
+
+std::int32_t Field::Type() const
+{
+    return m_rs->d->column(m_index).type;
+}
+
+platform::Variant Field::Value() const
+{
+    const auto& d = *m_rs->d;
+    const ColumnInfo& column = d.column(m_index);
+    if (d.bof() || d.eof())
+        throw errors::noCurrentRecord();
+    return makeValue(d.rows, d.position, m_index, column.type);
+}
+
+std::int32_t Fields::Count() const
+{
+    // A closed recordset has no fields: the count is 0, not an error.
+    const auto& d = *m_rs->d;
+    return d.open ? std::int32_t(d.columns.size()) : 0;
+}
+
+Field Fields::Item(std::int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        throw errors::itemNotFound();
+    return Field(m_rs, index);
+}
+
+Field Fields::Item(const QString& name) const
+{
+    const auto& d = *m_rs->d;
+    const std::int32_t count = Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (d.columns[std::size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            return Field(m_rs, i);
+    }
+    throw errors::itemNotFound();
+}
+
+} // namespace ado

@@ -1,0 +1,336 @@
+#include "recordset.h"
+
+#include "errors.h"
+#include "oadate.h"
+#include "recordsetdata.h"
+#include "statement.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace ado {
+
+namespace {
+
+struct QueryResult {
+    bool hasRows = false;
+    std::vector<ColumnInfo> columns;
+    RowStore rows;
+};
+
+bool onlyBlanksFrom(const QByteArray& text, int offset)
+{
+    for (qsizetype i = offset; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';')
+            return false;
+    }
+    return true;
+}
+
+void readRows(sqlite3* db, Statement& statement, QueryResult& result)
+{
+    sqlite3_stmt* s = statement.get();
+    const int n = statement.columnCount();
+    std::vector<char> dateColumn(std::size_t(n), 0);
+    result.columns.resize(std::size_t(n));
+    for (int c = 0; c < n; ++c) {
+        ColumnInfo& column = result.columns[std::size_t(c)];
+        column.name = QString::fromUtf8(sqlite3_column_name(s, c));
+        column.type = typeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(s, c)));
+        dateColumn[std::size_t(c)] = column.type == adDate;
+    }
+
+    RowStore& rows = result.rows;
+    rows = RowStore(n);
+    while (statement.step()) {
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+                rows.appendInteger(sqlite3_column_int64(s, c));
+                break;
+            case SQLITE_FLOAT:
+                rows.appendReal(sqlite3_column_double(s, c));
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                if (!text)
+                    throw errors::provider(db);
+                const auto size = std::size_t(sqlite3_column_bytes(s, c));
+                double oa = 0;
+                // Date columns keep their dates as numbers; text that is no date stays text.
+                if (dateColumn[std::size_t(c)] && oadate::fromText(std::string_view(text, size), oa))
+                    rows.appendDate(oa);
+                else
+                    rows.appendText(text, size);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const void* blob = sqlite3_column_blob(s, c);
+                const auto size = std::size_t(sqlite3_column_bytes(s, c));
+                if (!blob && size)
+                    throw errors::provider(db);
+                rows.appendBlob(blob, size);
+                break;
+            }
+            default:
+                rows.appendNull();
+                break;
+            }
+        }
+    }
+    rows.squeeze();
+
+    // An expression column has no declared type: its first value that is not NULL decides.
+    for (int c = 0; c < n; ++c) {
+        ColumnInfo& column = result.columns[std::size_t(c)];
+        if (column.type != adEmpty)
+            continue;
+        RowStore::Kind kind = RowStore::Kind::Null;
+        for (std::int64_t r = 0; r < rows.rowCount() && kind == RowStore::Kind::Null; ++r)
+            kind = rows.kind(r, c);
+        column.type = typeOfValue(kind);
+    }
+}
+
+// Runs the statement. One that returns no rows runs to its end and gives no columns.
+QueryResult runQuery(const Connection& connection, const QString& source,
+                     const std::vector<platform::Variant>& parameters)
+{
+    sqlite3* db = connection.handle();
+    const QByteArray sql = Statement::fromAccessDialect(source).toUtf8();
+    int tail = 0;
+    Statement statement(db, sql, 0, &tail);
+    if (!statement)
+        throw errors::provider(QStringLiteral("The statement is empty."));
+    if (!onlyBlanksFrom(sql, tail))
+        throw errors::provider(QStringLiteral("Only one statement can be run at a time."));
+    statement.bind(parameters);
+
+    QueryResult result;
+    if (statement.columnCount() == 0) {
+        while (statement.step()) {
+        }
+        return result;
+    }
+    result.hasRows = true;
+    try {
+        readRows(db, statement, result);
+    } catch (const std::length_error&) {
+        throw errors::provider(QStringLiteral("A value is too long to be held."));
+    }
+    return result;
+}
+
+} // namespace
+
+std::shared_ptr<Recordset> Recordset::create()
+{
+    return std::shared_ptr<Recordset>(new Recordset());
+}
+
+Recordset::Recordset() : d(std::make_unique<Impl>()) {}
+
+Recordset::~Recordset() = default;
+
+void Recordset::Impl::clearRows()
+{
+    open = false;
+    columns.clear();
+    rows.clear();
+    position = 0;
+}
+
+void Recordset::Impl::run()
+{
+    if (!connection || connection->State() != adStateOpen)
+        throw errors::noConnection();
+    QueryResult result = runQuery(*connection, source, parameters);
+    if (!result.hasRows) {
+        // A statement without rows leaves the recordset closed, with no fields.
+        clearRows();
+        return;
+    }
+    open = true;
+    columns = std::move(result.columns);
+    rows = std::move(result.rows);
+    position = 0;
+}
+
+void Recordset::Impl::openWith(const QString& text, std::vector<platform::Variant> values, ConnectionPtr activeConnection,
+                               std::int32_t cursor, std::int32_t lock, std::int32_t opts)
+{
+    if (open)
+        throw errors::objectOpen();
+    if (activeConnection)
+        connection = std::move(activeConnection);
+    if (cursor != adOpenUnspecified)
+        cursorType = cursor;
+    if (lock != adLockUnspecified)
+        lockType = lock;
+    options = opts;
+    source = text;
+    parameters = std::move(values);
+    run();
+}
+
+void Recordset::Open(const QString& source, ConnectionPtr activeConnection, std::int32_t cursorType,
+                     std::int32_t lockType, std::int32_t options)
+{
+    d->openWith(source, {}, std::move(activeConnection), cursorType, lockType, options);
+}
+
+void Recordset::Open(const CommandPtr& command, ConnectionPtr activeConnection, std::int32_t cursorType,
+                     std::int32_t lockType, std::int32_t options)
+{
+    if (d->open)
+        throw errors::objectOpen();
+    if (!command)
+        throw platform::Error::objectNotSet();
+    d->openWith(command->CommandText(), command->Parameters(),
+                activeConnection ? std::move(activeConnection) : command->ActiveConnection(), cursorType, lockType,
+                options);
+}
+
+void Recordset::Requery(std::int32_t options)
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    // run() replaces the rows only once the statement has run: a failure keeps the old ones.
+    d->run();
+    if (options != adOptionUnspecified)
+        d->options = options;
+}
+
+void Recordset::Close()
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    d->clearRows();
+}
+
+void Recordset::MoveFirst()
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    if (d->rows.rowCount() == 0)
+        throw errors::noCurrentRecord();
+    d->position = 0;
+}
+
+void Recordset::MovePrevious()
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    if (d->bof())
+        throw errors::noCurrentRecord();
+    --d->position;
+}
+
+void Recordset::MoveNext()
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    if (d->eof())
+        throw errors::noCurrentRecord();
+    ++d->position;
+}
+
+void Recordset::MoveLast()
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    if (d->rows.rowCount() == 0)
+        throw errors::noCurrentRecord();
+    d->position = d->rows.rowCount() - 1;
+}
+
+platform::Boolean Recordset::Bof() const
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    return platform::toBoolean(d->bof());
+}
+
+platform::Boolean Recordset::Eof() const
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    return platform::toBoolean(d->eof());
+}
+
+std::int32_t Recordset::RecordCount() const
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    if (d->cursorType == adOpenKeyset || d->cursorType == adOpenStatic)
+        return std::int32_t(d->rows.rowCount());
+    return -1;
+}
+
+std::int32_t Recordset::State() const
+{
+    return d->open ? adStateOpen : adStateClosed;
+}
+
+ConnectionPtr Recordset::ActiveConnection() const
+{
+    return d->connection;
+}
+
+void Recordset::setActiveConnection(ConnectionPtr connection)
+{
+    if (d->open)
+        throw errors::objectOpen();
+    d->connection = std::move(connection);
+}
+
+std::int32_t Recordset::CursorType() const
+{
+    return d->cursorType;
+}
+
+void Recordset::setCursorType(std::int32_t cursorType)
+{
+    if (d->open)
+        throw errors::objectOpen();
+    d->cursorType = cursorType;
+}
+
+std::int32_t Recordset::LockType() const
+{
+    return d->lockType;
+}
+
+void Recordset::setLockType(std::int32_t lockType)
+{
+    if (d->open)
+        throw errors::objectOpen();
+    d->lockType = lockType;
+}
+
+QString Recordset::Source() const
+{
+    return d->source;
+}
+
+std::int64_t Recordset::rowCount() const
+{
+    return d->open ? d->rows.rowCount() : 0;
+}
+
+std::int64_t Recordset::currentRow() const
+{
+    return d->position;
+}
+
+std::size_t Recordset::memoryUsage() const
+{
+    std::size_t bytes = sizeof(Impl) + d->rows.memoryUsage() + d->columns.capacity() * sizeof(ColumnInfo);
+    for (const ColumnInfo& column : d->columns)
+        bytes += std::size_t(column.name.capacity()) * sizeof(QChar);
+    return bytes;
+}
+
+} // namespace ado
