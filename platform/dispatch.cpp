@@ -2,8 +2,10 @@
 
 #include "error.h"
 
+#include <QHash>
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QWidget>
 
 #include <unordered_map>
 
@@ -24,6 +26,12 @@ const Entry* findEntry(const std::vector<Entry>& table, std::int32_t dispid, Kin
             return &entry;
     }
     return nullptr;
+}
+
+QHash<QString, Creator>& creatables()
+{
+    static QHash<QString, Creator> creators;
+    return creators;
 }
 
 } // namespace
@@ -86,6 +94,19 @@ Variant invoke(QObject* object, std::int32_t dispid, Kind kind, std::vector<Vari
     if (!entry || !entry->call)
         throw Error::notSupported();
     return entry->call(object, args);
+}
+
+void registerCreatable(const QString& progId, Creator creator)
+{
+    creatables().insert(progId, std::move(creator));
+}
+
+QWidget* createControl(const QString& progId, QWidget* parent)
+{
+    const auto it = creatables().constFind(progId);
+    if (it == creatables().constEnd() || !*it)
+        throw Error(429, QStringLiteral("ActiveX component can't create object"));
+    return (*it)(parent);
 }
 
 } // namespace platform::dispatch

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QMetaObject;
+class QWidget;
 
 namespace platform::dispatch {
 
@@ -40,5 +41,14 @@ const std::vector<Entry>* tableOf(const QMetaObject* metaObject);
 // `object` is nullptr. A Method call finds a PropertyGet of that DISPID too, and the
 // reverse, as a caller that cannot tell the two apart asks for either.
 Variant invoke(QObject* object, std::int32_t dispid, Kind kind, std::vector<Variant>& args);
+
+// Creatable controls by programmatic identifier ("Library.Class"). A component library
+// registers its creator as it is loaded; a window creates the control by name alone and
+// then talks to it only through invoke().
+using Creator = std::function<QWidget*(QWidget* parent)>;
+void registerCreatable(const QString& progId, Creator creator);
+// A new control owned by `parent`; 429 "ActiveX component can't create object" when no
+// loaded library registered `progId`.
+QWidget* createControl(const QString& progId, QWidget* parent);
 
 } // namespace platform::dispatch
