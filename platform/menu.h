@@ -23,6 +23,7 @@ class Menu : public QObject {
     Q_OBJECT
 
 public:
+    // With `parentMenu` the element joins the end of that menu, which owns it.
     explicit Menu(const QString& name, const QString& caption = {}, Menu* parentMenu = nullptr,
                   std::int16_t index = -1);
     ~Menu() override;
@@ -51,13 +52,25 @@ public:
     Menu* addChild(const QString& name, const QString& caption, std::int16_t index = -1);
     // The child element `name`(`index`), or nullptr.
     Menu* child(const QString& name, std::int16_t index = -1) const;
+    // The element `name`(`index`) anywhere below this one (depth first), or nullptr.
+    Menu* find(const QString& name, std::int16_t index = -1) const;
+    // The elements of this element's control array, by ascending index (empty when it
+    // is in no array).
+    std::vector<Menu*> arrayElements() const;
 
     // Control arrays at run time: a new element of this element's array, placed after the
-    // array's last element, with the same parent; the caption starts empty. Loading an
-    // index that exists throws 360 "Object already loaded".
+    // array's last element, with the same parent; the caption starts empty, the element
+    // is enabled and visible. Loading an index that exists throws 360 "Object already
+    // loaded"; an element in no array throws 343 "Object not an array".
     Menu* loadElement(std::int16_t index);
-    // Removes a run-time element (and its children).
+    // Removes a run-time element (and its children); it leaves its menu at once and is
+    // deleted later, so it may unload itself from its own Click. A design-time element
+    // throws 362 "Can't unload controls created at design time".
     void unloadElement();
+    // Unloads every element loaded at run time below this one (a window's unload).
+    void unloadRunTimeElements();
+    // Whether loadElement made this element.
+    bool isRunTime() const { return m_runTime; }
 
     // Fires Click as a choice of the item would (disabled items too: callers test Enabled).
     void click() { emit Click(); }
@@ -73,6 +86,7 @@ private:
     Boolean m_enabled = True;
     Boolean m_visible = True;
     Boolean m_checked = False;
+    bool m_runTime = false;
     std::vector<Menu*> m_children;
 };
 
