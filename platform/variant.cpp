@@ -89,6 +89,8 @@ QString currencyText(std::int64_t scaled)
 // fraction counts away from the epoch for negative dates, as the environment stores them.
 void splitOaDate(double oa, qint64& days, qint64& msecs)
 {
+    if (!std::isfinite(oa) || std::fabs(oa) > 3.0e6)
+        throw Error::overflow();
     double whole = std::trunc(oa);
     double fraction = std::fabs(oa - whole);
     qint64 seconds = std::llround(fraction * 86400.0);
@@ -102,8 +104,6 @@ void splitOaDate(double oa, qint64& days, qint64& msecs)
 
 QDateTime oaToDateTime(double oa)
 {
-    if (!std::isfinite(oa) || std::fabs(oa) > 3.0e6)
-        throw Error::overflow();
     qint64 days = 0, msecs = 0;
     splitOaDate(oa, days, msecs);
     return QDateTime(oaEpoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)));
