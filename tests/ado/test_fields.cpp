@@ -1,0 +1,203 @@
+#include "adotesting.h"
+
+#include "ado/ado.h"
+#include "tests/support/sqlitefixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ado::Recordset;
+using platform::Variant;
+
+struct DeclaredType {
+    const char* declared;
+    std::int32_t type;
+};
+
+// Every declared type of the table, in the spellings a file may hold.
+constexpr DeclaredType kDeclaredTypes[] = {
+    {"SMALLINT", ado::adSmallInt},
+    {"INTEGER", ado::adInteger},
+    {"LONG", ado::adInteger},
+    {"int", ado::adInteger},
+    {"REAL", ado::adSingle},
+    {"SINGLE", ado::adSingle},
+    {"DOUBLE", ado::adDouble},
+    {"FLOAT", ado::adDouble},
+    {"double precision", ado::adDouble},
+    {"CURRENCY", ado::adCurrency},
+    {"MONEY", ado::adCurrency},
+    {"DATE", ado::adDate},
+    {"DATETIME", ado::adDate},
+    {"BIT", ado::adBoolean},
+    {"BOOLEAN", ado::adBoolean},
+    {"YESNO", ado::adBoolean},
+    {"DECIMAL(10,2)", ado::adDecimal},
+    {"NUMERIC", ado::adDecimal},
+    {"BYTE", ado::adUnsignedTinyInt},
+    {"TINYINT", ado::adUnsignedTinyInt},
+    {"CHAR(10)", ado::adChar},
+    {"TEXT", ado::adVarWChar},
+    {"VARCHAR(50)", ado::adVarWChar},
+    {"varchar ( 50 )", ado::adVarWChar},
+    {"MEMO", ado::adLongVarWChar},
+    {"LONGTEXT", ado::adLongVarWChar},
+    {"BLOB", ado::adLongVarBinary},
+    {"BINARY", ado::adLongVarBinary},
+    // Names outside the table follow SQLite's affinity rules.
+    {"UNSIGNED MEDIUMINTEGER", ado::adInteger},
+    {"NATIONAL VARYING CHARS", ado::adVarWChar},
+    {"", ado::adEmpty},
+    {"JSON", ado::adEmpty},
+};
+
+TEST(Fields, TypeFromDeclaredType)
+{
+    for (const DeclaredType& c : kDeclaredTypes) {
+        SCOPED_TRACE(c.declared);
+        EXPECT_EQ(ado::typeFromDeclared(QString::fromUtf8(c.declared)), c.type);
+    }
+}
+
+TEST(Fields, EveryDeclaredColumnTypeGivesItsTypeCode)
+{
+    QStringList columns;
+    int n = 0;
+    for (const DeclaredType& c : kDeclaredTypes) {
+        if (*c.declared && c.type != ado::adEmpty)
+            columns << QStringLiteral("c%1 %2").arg(n).arg(QString::fromUtf8(c.declared));
+        ++n;
+    }
+    SqliteFixture db(QStringLiteral("CREATE TABLE every(%1);").arg(columns.join(QStringLiteral(", "))));
+    auto rs = Recordset::create();
+    rs->Open(QStringLiteral("SELECT * FROM every"), db.connection(), ado::adOpenKeyset);
+    ASSERT_EQ(rs->fields().Count(), columns.size());
+
+    int field = 0;
+    n = 0;
+    for (const DeclaredType& c : kDeclaredTypes) {
+        if (*c.declared && c.type != ado::adEmpty) {
+            SCOPED_TRACE(c.declared);
+            EXPECT_EQ(rs->fields()[field].Name(), QStringLiteral("c%1").arg(n));
+            EXPECT_EQ(rs->fields()[field].Type(), c.type);
+            ++field;
+        }
+        ++n;
+    }
+
+    // A view passes its table's declared types through.
+    db.exec(QStringLiteral("CREATE VIEW v AS SELECT c0, c1 FROM every"));
+    auto view = Recordset::create();
+    view->Open(QStringLiteral("SELECT * FROM v"), db.connection(), ado::adOpenKeyset);
+    EXPECT_EQ(view->fields()[0].Type(), ado::adSmallInt);
+    EXPECT_EQ(view->fields()[1].Type(), ado::adInteger);
+}
+
+TEST(Fields, ExpressionColumnTakesTheTypeOfItsValue)
+{
+    SqliteFixture db(QStringLiteral("CREATE TABLE t(price REAL, name TEXT);"
+                                    "INSERT INTO t VALUES(2.5, 'a'), (4.0, 'b');"
+                                    "CREATE TABLE none(x INTEGER);"));
+    const struct {
+        const char* sql;
+        std::int32_t type;
+    } cases[] = {
+        {"SELECT COUNT(*) FROM t", ado::adInteger},
+        {"SELECT SUM(price) FROM t", ado::adDouble},
+        {"SELECT MAX(name) FROM t", ado::adVarWChar},
+        {"SELECT x'00ff' FROM t", ado::adLongVarBinary},
+        {"SELECT NULL, 1 FROM t", ado::adVarWChar},
+        // The first value that is not NULL decides.
+        {"SELECT CASE WHEN name = 'a' THEN NULL ELSE 7 END FROM t ORDER BY name", ado::adInteger},
+        {"SELECT SUM(x) FROM none", ado::adVarWChar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto rs = Recordset::create();
+        rs->Open(QString::fromUtf8(c.sql), db.connection(), ado::adOpenKeyset);
+        EXPECT_EQ(rs->fields()[0].Type(), c.type);
+    }
+}
+
+TEST(Fields, ValueFollowsTheDeclaredType)
+{
+    const struct {
+        const char* declared;
+        const char* stored;  // an SQL literal
+        Variant value;
+    } cases[] = {
+        {"INTEGER", "42", Variant(42)},
+        {"INTEGER", "-2147483648", Variant::longValue(-2147483647 - 1)},
+        {"INTEGER", "3000000000", Variant(3000000000.0)},
+        {"INTEGER", "2.5", Variant(2.5)},
+        {"INTEGER", "'abc'", Variant(QStringLiteral("abc"))},
+        {"INTEGER", "NULL", Variant::null()},
+        {"SMALLINT", "7", Variant::integer(7)},
+        {"SMALLINT", "70000", Variant(70000)},
+        {"TINYINT", "200", Variant(200)},
+        {"DECIMAL(10,2)", "12.5", Variant(12.5)},
+        {"REAL", "1.5", Variant(1.5)},
+        {"DOUBLE", "3", Variant(3.0)},
+        {"SINGLE", "3", Variant(3.0)},
+        {"BIT", "1", Variant::boolean(platform::True)},
+        {"BOOLEAN", "-1", Variant::boolean(platform::True)},
+        {"YESNO", "0", Variant::boolean(platform::False)},
+        {"CURRENCY", "12", Variant::currency(120000)},
+        {"MONEY", "12.3456", Variant::currency(123456)},
+        {"MONEY", "0.1", Variant::currency(1000)},
+        {"DATE", "'2020-01-02'", Variant::date(43832.0)},
+        {"DATETIME", "'2020-01-02 12:00:00'", Variant::date(43832.5)},
+        {"DATETIME", "'2020-01-02T18:00'", Variant::date(43832.75)},
+        {"DATETIME", "'1899-12-29 06:00:00'", Variant::date(-1.25)},
+        {"DATE", "43832.5", Variant::date(43832.5)},
+        {"DATE", "43832", Variant::date(43832.0)},
+        {"DATE", "'2020-02-30'", Variant(QStringLiteral("2020-02-30"))},
+        {"DATE", "'next week'", Variant(QStringLiteral("next week"))},
+        {"TEXT", "'Grüße'", Variant(QStringLiteral("Grüße"))},
+        {"TEXT", "''", Variant(QStringLiteral(""))},
+        {"VARCHAR(5)", "12", Variant(QStringLiteral("12"))},
+        {"MEMO", "'line 1\nline 2'", Variant(QStringLiteral("line 1\nline 2"))},
+        {"BLOB", "x'00ff10'", Variant::bytes(QByteArray("\x00\xff\x10", 3))},
+        {"BLOB", "x''", Variant::bytes(QByteArray())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " " + c.stored);
+        SqliteFixture db(QStringLiteral("CREATE TABLE t(v %1); INSERT INTO t VALUES(%2);")
+                             .arg(QString::fromUtf8(c.declared), QString::fromUtf8(c.stored)));
+        auto rs = Recordset::create();
+        rs->Open(QStringLiteral("SELECT v FROM t"), db.connection(), ado::adOpenKeyset);
+        const Variant v = rs->fields()[0].Value();
+        EXPECT_EQ(v.type(), c.value.type());
+        EXPECT_TRUE(v == c.value) << v.toText().toStdString();
+    }
+}
+
+TEST(Fields, ManyRowsOfMixedValuesReadBack)
+{
+    SqliteFixture db(QStringLiteral(
+        "CREATE TABLE t(id INTEGER, name TEXT, price REAL, picture BLOB, day DATE);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+        " INSERT INTO t SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'name ' || i END, i / 4.0,"
+        " CASE WHEN i % 5 = 0 THEN zeroblob(i % 50) END, date('2000-01-01', '+' || i || ' days') FROM n;"));
+    auto rs = Recordset::create();
+    rs->Open(QStringLiteral("SELECT * FROM t ORDER BY id"), db.connection(), ado::adOpenStatic);
+    ASSERT_EQ(rs->RecordCount(), 2000);
+    const ado::Fields f = rs->fields();
+    for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
+        ASSERT_EQ(f[0].Value(), Variant(i));
+        if (i % 7 == 0)
+            ASSERT_TRUE(f[1].Value().isNull());
+        else
+            ASSERT_EQ(f[1].Value(), Variant(QStringLiteral("name %1").arg(i)));
+        ASSERT_EQ(f[2].Value(), Variant(i / 4.0));
+        if (i % 5 == 0)
+            ASSERT_EQ(f[3].Value().toBytes().size(), i % 50);
+        else
+            ASSERT_TRUE(f[3].Value().isNull());
+        // 2000-01-01 is day 36526.
+        ASSERT_EQ(f[4].Value(), Variant::date(36526.0 + i));
+    }
+}
+
+} // namespace
