@@ -15,7 +15,9 @@ class Menu;
 //
 // Load runs Form_Load once per load; Unload hides the window, runs Form_Unload and
 // ends its loaded state, but the object and its members live on, and a later Load
-// (or Show) runs Form_Load again. Key preview raises KeyDown before the focused child
+// (or Show) runs Form_Load again. Showing the window by any other means loads it too.
+// Unload also unloads the run-time elements of the window's menus: the Menu roots that
+// are the window's direct QObject children (root->setParent(form)). Key preview raises KeyDown before the focused child
 // gets the key; handlers may change KeyCode and Shift, and the key then goes on to
 // the focused child as usual (it is never consumed here).
 class Form : public QWidget {
@@ -77,6 +79,7 @@ private:
 
     bool m_loaded = false;
     bool m_unloading = false;
+    bool m_showing = false;  // inside the show event that loads the window
     Boolean m_keyPreview = False;
     OleColor m_backColor = sysButtonFace;
 };

@@ -1,0 +1,65 @@
+#include "usercontrol.h"
+
+#include "errorbox.h"
+#include "form.h"
+#include "twips.h"
+
+#include <QShowEvent>
+
+namespace platform {
+
+UserControl::UserControl(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+double UserControl::Height() const
+{
+    return heightTwips(this);
+}
+
+void UserControl::setHeight(double twips)
+{
+    setHeightTwips(this, twips);
+}
+
+double UserControl::Width() const
+{
+    return widthTwips(this);
+}
+
+void UserControl::setWidth(double twips)
+{
+    setWidthTwips(this, twips);
+}
+
+void UserControl::setUserControlBackColor(OleColor color)
+{
+    m_backColor = color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(color));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void UserControl::Refresh()
+{
+    repaint();
+}
+
+Form* UserControl::ContainerForm() const
+{
+    return qobject_cast<Form*>(window());
+}
+
+void UserControl::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window system's own show events (a window restored from an icon) are not a
+    // new showing of the control.
+    if (event->spontaneous())
+        return;
+    userAction([this] { UserControl_Show(); });
+}
+
+} // namespace platform
