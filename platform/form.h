@@ -17,9 +17,13 @@ class Menu;
 // ends its loaded state, but the object and its members live on, and a later Load
 // (or Show) runs Form_Load again. Showing the window by any other means loads it too.
 // Unload also unloads the run-time elements of the window's menus: the Menu roots that
-// are the window's direct QObject children (root->setParent(form)). Key preview raises KeyDown before the focused child
-// gets the key; handlers may change KeyCode and Shift, and the key then goes on to
-// the focused child as usual (it is never consumed here).
+// are the window's direct QObject children (root->setParent(form)).
+//
+// Key preview (KeyPreview True, -1; any other value is off) raises KeyDown once per key
+// press, before the focused child gets the key; handlers may change KeyCode and Shift,
+// later handlers see the change, and the key then goes on to the focused child as usual
+// (it is never consumed here). KeyDown, MouseDown and Activate are user actions: an
+// error in a handler shows the error box titled with its number and ends the handling.
 class Form : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
