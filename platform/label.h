@@ -1,0 +1,54 @@
+#pragma once
+
+#include "olecolor.h"
+#include "twips.h"
+
+#include <QLabel>
+#include <QString>
+
+namespace platform {
+
+// A text label. BackColor and ForeColor take fixed or system colours; an "&" in the
+// caption shows as it is. Positions and sizes are in twips.
+class Label : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+
+public:
+    explicit Label(QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void setCaption(const QString& caption) { setText(caption); }
+    // The button face and the button text colour unless set.
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor color);
+    OleColor ForeColor() const { return m_foreColor; }
+    void setForeColor(OleColor color);
+
+    // The extender's Move (NaN keeps width or height) and the size, in twips.
+    void Move(double left, double top, double width = Unchanged, double height = Unchanged)
+    {
+        moveTwips(this, left, top, width, height);
+    }
+    double Left() const { return leftTwips(this); }
+    double Top() const { return topTwips(this); }
+    double Width() const { return widthTwips(this); }
+    double Height() const { return heightTwips(this); }
+
+signals:
+    void Click();
+    void DblClick();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColors();
+
+    OleColor m_backColor = sysButtonFace;
+    OleColor m_foreColor = SystemColorFlag | 18;  // button text
+};
+
+} // namespace platform

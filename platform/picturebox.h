@@ -1,0 +1,50 @@
+#pragma once
+
+#include "olecolor.h"
+#include "twips.h"
+#include "types.h"
+
+#include <QFrame>
+
+#include <cstdint>
+
+namespace platform {
+
+// A container for other controls: put children in it as in any QWidget. BorderStyle
+// 0 is none, 1 a fixed single line (the default). Positions and sizes are in twips.
+class PictureBox : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(std::int16_t BorderStyle READ BorderStyle WRITE setBorderStyle)
+
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    // The control's own flag, whatever its container shows.
+    Boolean Visible() const { return toBoolean(!isHidden()); }
+    void setVisible(Boolean visible) { QFrame::setVisible(visible != False); }
+    using QFrame::setVisible;
+
+    std::int16_t BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(std::int16_t style);
+    // The button face unless set.
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor color);
+
+    void Move(double left, double top, double width = Unchanged, double height = Unchanged)
+    {
+        moveTwips(this, left, top, width, height);
+    }
+    double Left() const { return leftTwips(this); }
+    double Top() const { return topTwips(this); }
+    double Width() const { return widthTwips(this); }
+    double Height() const { return heightTwips(this); }
+    // The inner area, inside the border.
+    double ScaleWidth() const { return pixelsToTwips(contentsRect().width()); }
+    double ScaleHeight() const { return pixelsToTwips(contentsRect().height()); }
+
+private:
+    std::int16_t m_borderStyle = 1;
+    OleColor m_backColor = sysButtonFace;
+};
+
+} // namespace platform
