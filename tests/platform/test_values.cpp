@@ -10,6 +10,8 @@
 #include "platform/twips.h"
 #include "platform/variant.h"
 
+#include "tests/support/scripteddesktop.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPalette>
@@ -438,35 +440,9 @@ TEST(Errors, AnyExceptionBecomesAnError)
     EXPECT_EQ(kept.source(), QStringLiteral("ado"));
 }
 
-// Records every message box; answers OK.
-class RecordingDesktop : public platform::Desktop {
-public:
-    RecordingDesktop() { m_previous = install(this); }
-    ~RecordingDesktop() override { install(m_previous); }
-
-    platform::MsgResult messageBox(const platform::MessageBoxRequest& request) override
-    {
-        boxes.push_back(request);
-        return platform::MsgResult::OK;
-    }
-    QString inputBox(const platform::InputBoxRequest&) override
-    {
-        ADD_FAILURE() << "unexpected input box";
-        return {};
-    }
-    void beep() override {}
-    void popupMenu(platform::Menu&, const QPoint&) override { ADD_FAILURE() << "unexpected popup menu"; }
-    void runModal(platform::Form&) override { ADD_FAILURE() << "unexpected modal form"; }
-
-    std::vector<platform::MessageBoxRequest> boxes;
-
-private:
-    platform::Desktop* m_previous = nullptr;
-};
-
 TEST(ErrorBox, TrapShowsTheBoxTitledWithNumberAndProcedureAndGoesOn)
 {
-    RecordingDesktop desktop;
+    ScriptedDesktop desktop;
     bool after = false;
     const bool ran = platform::trap(QStringLiteral("SetParentForm"), [&] {
         throw Error::objectNotSet();
@@ -474,32 +450,32 @@ TEST(ErrorBox, TrapShowsTheBoxTitledWithNumberAndProcedureAndGoesOn)
     });
     EXPECT_FALSE(ran);
     EXPECT_FALSE(after);
-    ASSERT_EQ(desktop.boxes.size(), 1u);
-    EXPECT_EQ(desktop.boxes[0].text, QStringLiteral("Object variable or With block variable not set"));
-    EXPECT_EQ(desktop.boxes[0].title, QStringLiteral("91>SetParentForm"));
-    EXPECT_EQ(desktop.boxes[0].icon, platform::MsgIcon::Critical);
-    EXPECT_EQ(desktop.boxes[0].buttons, platform::MsgButtons::OK);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].text, QStringLiteral("Object variable or With block variable not set"));
+    EXPECT_EQ(desktop.boxes()[0].title, QStringLiteral("91>SetParentForm"));
+    EXPECT_EQ(desktop.boxes()[0].icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(desktop.boxes()[0].buttons, platform::MsgButtons::OK);
 }
 
 TEST(ErrorBox, UserActionTitlesWithTheNumberAlone)
 {
-    RecordingDesktop desktop;
+    ScriptedDesktop desktop;
     EXPECT_FALSE(platform::userAction([] { throw Error(-2147217900, QStringLiteral("no such table: t")); }));
     EXPECT_FALSE(platform::userAction([] { throw std::runtime_error("broken"); }));
     EXPECT_TRUE(platform::userAction([] {}));
-    ASSERT_EQ(desktop.boxes.size(), 2u);
-    EXPECT_EQ(desktop.boxes[0].title, QStringLiteral("-2147217900"));
-    EXPECT_EQ(desktop.boxes[0].text, QStringLiteral("no such table: t"));
-    EXPECT_EQ(desktop.boxes[1].title, QStringLiteral("5"));
-    EXPECT_EQ(desktop.boxes[1].text, QStringLiteral("broken"));
+    ASSERT_EQ(desktop.boxes().size(), 2u);
+    EXPECT_EQ(desktop.boxes()[0].title, QStringLiteral("-2147217900"));
+    EXPECT_EQ(desktop.boxes()[0].text, QStringLiteral("no such table: t"));
+    EXPECT_EQ(desktop.boxes()[1].title, QStringLiteral("5"));
+    EXPECT_EQ(desktop.boxes()[1].text, QStringLiteral("broken"));
 }
 
 TEST(ErrorBox, IgnoreErrorsShowsNothing)
 {
-    RecordingDesktop desktop;
+    ScriptedDesktop desktop;
     platform::ignoreErrors([] { throw Error::typeMismatch(); });
     platform::ignoreErrors([] { throw std::bad_alloc(); });
-    EXPECT_TRUE(desktop.boxes.empty());
+    EXPECT_TRUE(desktop.boxes().empty());
 }
 
 // ---------------------------------------------------------------- colours
