@@ -1,0 +1,453 @@
+#include "listview.h"
+
+#include "errorbox.h"
+#include "keys.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+Error invalidPropertyValue() { return Error(380, QStringLiteral("Invalid property value")); }
+Error indexOutOfBounds() { return Error(35600, QStringLiteral("Index out of bounds")); }
+Error controlDeleted() { return Error(35605, QStringLiteral("Control has been deleted.")); }
+
+} // namespace
+
+// --- ColumnHeader -----------------------------------------------------------------
+
+QString ColumnHeader::Text() const
+{
+    if (!m_list)
+        throw Error::objectNotSet();
+    return m_list->m_model->headerText(m_column);
+}
+
+void ColumnHeader::setText(const QString& text)
+{
+    if (!m_list)
+        throw Error::objectNotSet();
+    m_list->m_model->setHeaderText(m_column, text);
+}
+
+double ColumnHeader::Width() const
+{
+    if (!m_list)
+        throw Error::objectNotSet();
+    return pixelsToTwips(m_list->m_tree->header()->sectionSize(m_column));
+}
+
+void ColumnHeader::setWidth(double twips)
+{
+    if (!m_list)
+        throw Error::objectNotSet();
+    m_list->m_tree->header()->resizeSection(m_column, std::max(0, twipsToPixels(twips)));
+}
+
+// --- ListItem ---------------------------------------------------------------------
+
+void ListItem::check() const
+{
+    if (!m_list)
+        throw Error::objectNotSet();
+    if (m_generation != m_list->m_model->generation() || m_row >= m_list->m_model->count())
+        throw controlDeleted();
+}
+
+QString ListItem::Text() const
+{
+    check();
+    return m_list->m_model->cell(m_row, 0);
+}
+
+void ListItem::setText(const QString& text)
+{
+    check();
+    m_list->m_model->setCell(m_row, 0, text);
+}
+
+QString ListItem::SubItems(int index) const
+{
+    check();
+    if (index < 1 || index >= m_list->m_model->headerCount())
+        throw invalidPropertyValue();
+    return m_list->m_model->cell(m_row, index);
+}
+
+void ListItem::setSubItems(int index, const QString& text)
+{
+    check();
+    if (index < 1 || index >= m_list->m_model->headerCount())
+        throw invalidPropertyValue();
+    m_list->m_model->setCell(m_row, index, text);
+}
+
+Boolean ListItem::Selected() const
+{
+    check();
+    return toBoolean(m_list->m_model->isSelected(m_row));
+}
+
+void ListItem::setSelected(Boolean selected)
+{
+    check();
+    m_list->setRowSelected(m_row, selected != False);
+}
+
+std::int32_t ListItem::Index() const
+{
+    check();
+    m_list->ensureOrdered();
+    return std::int32_t(m_list->m_model->positionOf(m_row) + 1);
+}
+
+// --- collections ------------------------------------------------------------------
+
+ColumnHeader ColumnHeaderCollection::Add(const QString& text)
+{
+    const int column = m_list->m_model->addHeader(text);
+    m_list->applyView();
+    return ColumnHeader(m_list, column);
+}
+
+void ColumnHeaderCollection::Clear() { m_list->clearHeaders(); }
+
+std::int16_t ColumnHeaderCollection::Count() const { return std::int16_t(m_list->m_model->headerCount()); }
+
+ColumnHeader ColumnHeaderCollection::Item(int index) const
+{
+    if (index < 1 || index > m_list->m_model->headerCount())
+        throw indexOutOfBounds();
+    return ColumnHeader(m_list, index - 1);
+}
+
+ListItem ListItemCollection::Add(const QString& text) { return m_list->addItem(text); }
+
+void ListItemCollection::Clear() { m_list->clearItems(); }
+
+std::int32_t ListItemCollection::Count() const { return std::int32_t(m_list->m_model->count()); }
+
+ListItem ListItemCollection::Item(std::int32_t index) const
+{
+    if (index < 1 || index > m_list->m_model->count())
+        throw indexOutOfBounds();
+    m_list->ensureOrdered();
+    return m_list->itemAtRow(m_list->m_model->rowAt(index - 1));
+}
+
+// --- ListView ---------------------------------------------------------------------
+
+ListView::ListView(QWidget* parent)
+    : QWidget(parent)
+    , m_model(new ListViewModel(this))
+    , m_tree(new QTreeView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tree);
+
+    m_tree->setUniformRowHeights(true);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setItemsExpandable(false);
+    m_tree->setExpandsOnDoubleClick(false);
+    m_tree->setAllColumnsShowFocus(true);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setSortingEnabled(false);  // the owner sorts through Sorted, SortKey, SortOrder
+    m_tree->setModel(m_model);
+
+    QHeaderView* header = m_tree->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setDefaultSectionSize(twipsToPixels(1440));
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // The selection stays visible while the list has no focus.
+    QPalette palette = m_tree->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    m_tree->setPalette(palette);
+
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        const QString text = m_model->headerText(section);
+        userAction([&] { emit ColumnClick(section + 1, text); });
+    });
+    connect(m_tree, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        const ListItem item = itemAtRow(m_model->rowAt(index.row()));
+        userAction([&] { emit ItemClick(item); });
+    });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListView::viewSelectionChanged);
+
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+    applyView();
+}
+
+ListView::~ListView() = default;
+
+ListItem ListView::itemAtRow(ListViewModel::Row row) const
+{
+    return ListItem(const_cast<ListView*>(this), row, m_model->generation());
+}
+
+void ListView::setView(std::int16_t view)
+{
+    if (view < Icon || view > Report)
+        throw invalidPropertyValue();
+    m_view = view;
+    applyView();
+}
+
+void ListView::applyView()
+{
+    const bool report = m_view == Report;
+    m_tree->setHeaderHidden(!report);
+    for (int c = 1; c < m_model->headerCount(); ++c)
+        m_tree->setColumnHidden(c, !report);
+}
+
+void ListView::setSorted(Boolean sorted)
+{
+    m_sorted = sorted;
+    applySortSettings();
+}
+
+void ListView::setSortKey(std::int16_t key)
+{
+    if (key < 0)
+        throw invalidPropertyValue();
+    m_sortKey = key;
+    applySortSettings();
+}
+
+void ListView::setSortOrder(std::int16_t order)
+{
+    if (order != 0 && order != 1)
+        throw invalidPropertyValue();
+    m_sortOrder = order;
+    applySortSettings();
+}
+
+void ListView::applySortSettings()
+{
+    const bool on = m_sorted != False;
+    const auto order = m_sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_model->setSorting(on, m_sortKey, order);
+    QHeaderView* header = m_tree->header();
+    header->setSortIndicatorShown(on);
+    if (on)
+        header->setSortIndicator(m_sortKey, order);
+    if (on)
+        scheduleSync();
+}
+
+void ListView::setFontSize(double points)
+{
+    if (!(points > 0))
+        throw invalidPropertyValue();
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);  // the tree and its header inherit it
+}
+
+void ListView::Refresh()
+{
+    sync();
+    m_tree->viewport()->update();
+    m_tree->header()->viewport()->update();
+}
+
+void ListView::SetFocus() { m_tree->setFocus(Qt::OtherFocusReason); }
+
+void ListView::Move(double left, double top, double width, double height)
+{
+    moveTwips(this, left, top, width, height);
+}
+
+ListItem ListView::addItem(const QString& text)
+{
+    const ListViewModel::Row row = m_model->appendRow(QStringView(text));
+    scheduleSync();
+    return itemAtRow(row);
+}
+
+ListItem ListView::addRow(std::span<const QStringView> cells)
+{
+    const ListViewModel::Row row = m_model->appendRow(cells);
+    scheduleSync();
+    return itemAtRow(row);
+}
+
+ListItem ListView::addRowUtf8(std::span<const std::string_view> cells)
+{
+    const ListViewModel::Row row = m_model->appendRowUtf8(cells);
+    scheduleSync();
+    return itemAtRow(row);
+}
+
+void ListView::clearItems()
+{
+    clearViewSelection();
+    m_selectionDirty = false;
+    m_model->clearRows();
+}
+
+void ListView::clearHeaders()
+{
+    clearViewSelection();
+    m_model->clearHeaders();
+    // Selections span the columns; rows stay selected in the model.
+    m_selectionDirty = m_model->selectedCount() > 0;
+    if (m_selectionDirty)
+        scheduleSync();
+}
+
+void ListView::scheduleSync()
+{
+    if (m_syncPosted)
+        return;
+    m_syncPosted = true;
+    QMetaObject::invokeMethod(this, &ListView::sync, Qt::QueuedConnection);
+}
+
+void ListView::ensureOrdered()
+{
+    const bool reorder = m_model->reorderPending();
+    if (reorder && m_tree->selectionModel()->hasSelection()) {
+        // The view's ranges would each be tracked through the sort; rebuild them instead.
+        clearViewSelection();
+        m_selectionDirty = true;
+    }
+    m_model->commitRows();
+    if (reorder && m_selectionDirty)
+        rebuildViewSelection();
+}
+
+void ListView::sync()
+{
+    m_syncPosted = false;
+    ensureOrdered();
+    if (m_selectionDirty)
+        rebuildViewSelection();
+}
+
+void ListView::clearViewSelection()
+{
+    QItemSelectionModel* selection = m_tree->selectionModel();
+    if (!selection->hasSelection())
+        return;
+    m_changingSelection = true;
+    selection->clearSelection();
+    m_changingSelection = false;
+}
+
+void ListView::rebuildViewSelection()
+{
+    m_selectionDirty = false;
+    clearViewSelection();
+    const int lastColumn = m_model->headerCount() - 1;
+    const qsizetype rows = m_model->rowCount();
+    if (m_model->selectedCount() == 0 || lastColumn < 0 || rows == 0)
+        return;
+    QItemSelection selection;
+    qsizetype p = 0;
+    while (p < rows) {
+        if (!m_model->isSelected(m_model->rowAt(p))) {
+            ++p;
+            continue;
+        }
+        const qsizetype first = p;
+        while (p < rows && m_model->isSelected(m_model->rowAt(p)))
+            ++p;
+        selection.append(QItemSelectionRange(m_model->index(int(first), 0), m_model->index(int(p - 1), lastColumn)));
+    }
+    m_changingSelection = true;
+    m_tree->selectionModel()->select(selection, QItemSelectionModel::Select);
+    m_changingSelection = false;
+}
+
+void ListView::viewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (m_changingSelection)
+        return;
+    // The view selects whole rows; its ranges carry them into the model's flags.
+    for (const QItemSelectionRange& range : deselected) {
+        for (int p = range.top(); p <= range.bottom(); ++p)
+            m_model->setSelected(m_model->rowAt(p), false);
+    }
+    for (const QItemSelectionRange& range : selected) {
+        for (int p = range.top(); p <= range.bottom(); ++p)
+            m_model->setSelected(m_model->rowAt(p), true);
+    }
+}
+
+void ListView::setRowSelected(ListViewModel::Row row, bool on)
+{
+    if (m_model->isSelected(row) == on)
+        return;
+    m_model->setSelected(row, on);
+    m_selectionDirty = true;
+    scheduleSync();
+}
+
+std::vector<qsizetype> ListView::findRows(int column, const std::function<bool(QStringView)>& test)
+{
+    ensureOrdered();
+    std::vector<qsizetype> found;
+    QString buffer;
+    const qsizetype rows = m_model->rowCount();
+    for (qsizetype p = 0; p < rows; ++p) {
+        if (test(m_model->cellView(m_model->rowAt(p), column, buffer)))
+            found.push_back(p);
+    }
+    return found;
+}
+
+void ListView::selectOnly(const std::vector<qsizetype>& positions)
+{
+    ensureOrdered();
+    m_model->clearSelected();
+    const qsizetype rows = m_model->rowCount();
+    for (qsizetype p : positions) {
+        if (p >= 0 && p < rows)
+            m_model->setSelected(m_model->rowAt(p), true);
+    }
+    rebuildViewSelection();
+}
+
+bool ListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == m_tree->viewport()) {
+        // The user acts on what is shown: apply gathered changes first.
+        sync();
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        std::int16_t button = 0;
+        switch (mouse->button()) {
+        case Qt::LeftButton: button = LeftButton; break;
+        case Qt::RightButton: button = RightButton; break;
+        case Qt::MiddleButton: button = MiddleButton; break;
+        default: break;
+        }
+        const QPoint at = m_tree->viewport()->mapTo(this, mouse->position().toPoint());
+        const std::int16_t shift = shiftFromQt(mouse->modifiers());
+        userAction([&] { emit MouseDown(button, shift, float(pixelsToTwips(at.x())), float(pixelsToTwips(at.y()))); });
+    } else if (event->type() == QEvent::KeyPress && watched == m_tree) {
+        sync();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace platform

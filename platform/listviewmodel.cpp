@@ -1,0 +1,723 @@
+#include "listviewmodel.h"
+
+#include "error.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t MinChunk = std::size_t(1) << 16;
+constexpr std::size_t MaxChunk = std::size_t(1) << 20;
+constexpr std::uint64_t AddressSpace = std::uint64_t(1) << 32;
+constexpr std::uint32_t Continuing = 9;  // sort state of a text that goes on past the key
+
+Error outOfMemory() { return Error(7, QStringLiteral("Out of memory")); }
+
+// Records are LEB128 counts and lengths followed by the bytes:
+// [cells] [length 0] [bytes 0] [length 1] [bytes 1] ...
+inline std::size_t varintSize(std::size_t v)
+{
+    std::size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+inline char* putVarint(char* p, std::size_t v)
+{
+    while (v >= 0x80) {
+        *p++ = char((v & 0x7f) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+
+inline const char* getVarint(const char* p, std::size_t& v)
+{
+    auto b = static_cast<unsigned char>(*p++);
+    v = b & 0x7f;
+    unsigned shift = 7;
+    while (b & 0x80) {
+        b = static_cast<unsigned char>(*p++);
+        v |= std::size_t(b & 0x7f) << shift;
+        shift += 7;
+    }
+    return p;
+}
+
+inline std::size_t utf8Length(QStringView s)
+{
+    const char16_t* u = s.utf16();
+    const qsizetype n = s.size();
+    std::size_t len = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            len += 1;
+        } else if (c < 0x800) {
+            len += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+            len += 4;
+            ++i;
+        } else {
+            len += 3;  // a lone surrogate becomes U+FFFD
+        }
+    }
+    return len;
+}
+
+inline char* putUtf8(char* p, char32_t c)
+{
+    if (c < 0x80) {
+        *p++ = char(c);
+    } else if (c < 0x800) {
+        *p++ = char(0xC0 | (c >> 6));
+        *p++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *p++ = char(0xE0 | (c >> 12));
+        *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        *p++ = char(0x80 | (c & 0x3F));
+    } else {
+        *p++ = char(0xF0 | (c >> 18));
+        *p++ = char(0x80 | ((c >> 12) & 0x3F));
+        *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        *p++ = char(0x80 | (c & 0x3F));
+    }
+    return p;
+}
+
+inline char* encodeUtf8(QStringView s, char* p)
+{
+    const char16_t* u = s.utf16();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (!QChar::isSurrogate(c)) {
+            p = putUtf8(p, c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+            p = putUtf8(p, QChar::surrogateToUcs4(c, u[i + 1]));
+            ++i;
+        } else {
+            p = putUtf8(p, QChar::ReplacementCharacter);
+        }
+    }
+    return p;
+}
+
+// Stored text is valid UTF-8; the bounds only guard against a damaged record.
+inline char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned c = *p++;
+    if (c < 0x80)
+        return c;
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    if (end - p < extra) {
+        p = end;
+        return QChar::ReplacementCharacter;
+    }
+    char32_t v = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k)
+        v = (v << 6) | (*p++ & 0x3F);
+    return v;
+}
+
+// Valid UTF-8 as it stands; anything else through Qt's decoder, which puts U+FFFD for
+// each bad sequence.
+inline std::string_view sanitized(std::string_view s, std::string& holder)
+{
+    if (QByteArrayView(s.data(), qsizetype(s.size())).isValidUtf8())
+        return s;
+    holder = QString::fromUtf8(s.data(), qsizetype(s.size())).toStdString();
+    return holder;
+}
+
+} // namespace
+
+struct ListViewModel::SortEntry {
+    std::uint32_t hi;
+    std::uint32_t lo;
+    std::uint32_t tag;  // sort state in the top 4 bits, storage row below
+};
+static_assert(sizeof(ListViewModel::Row) == 4);
+
+ListViewModel::ListViewModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+ListViewModel::~ListViewModel() = default;
+
+int ListViewModel::addHeader(const QString& text)
+{
+    const int column = headerCount();
+    beginInsertColumns({}, column, column);
+    m_headers.append(text);
+    endInsertColumns();
+    return column;
+}
+
+void ListViewModel::setHeaderText(int column, const QString& text)
+{
+    if (column < 0 || column >= headerCount())
+        return;
+    m_headers[column] = text;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListViewModel::clearHeaders()
+{
+    if (m_headers.isEmpty())
+        return;
+    beginRemoveColumns({}, 0, headerCount() - 1);
+    m_headers.clear();
+    endRemoveColumns();
+}
+
+void ListViewModel::reserve(qsizetype rows)
+{
+    if (rows <= 0)
+        return;
+    const auto total = std::size_t(std::min(count() + rows, MaxRows));
+    m_rowOffset.reserve(total);
+    m_selected.reserve((total + 63) / 64);
+    if (!m_order.empty())
+        m_order.reserve(total);
+}
+
+char* ListViewModel::allocate(std::size_t size, std::uint32_t& offset)
+{
+    if (m_writeOffset + size > m_writeEnd) {
+        const std::size_t slot = std::size_t(1) << SlotBits;
+        std::size_t chunk = std::min(MaxChunk, MinChunk << std::min<std::size_t>(m_chunks.size(), 8));
+        chunk = std::max(chunk, (size + slot - 1) / slot * slot);
+        const std::uint64_t start = std::uint64_t(m_slotBase.size()) << SlotBits;
+        if (start + chunk > AddressSpace)
+            throw outOfMemory();
+        auto memory = std::make_unique_for_overwrite<char[]>(chunk);
+        for (std::size_t s = 0; s < chunk; s += slot)
+            m_slotBase.push_back(memory.get() + s);
+        m_chunks.push_back(std::move(memory));
+        m_storeBytes += chunk;
+        m_writeOffset = start;
+        m_writeEnd = start + chunk;
+    }
+    offset = std::uint32_t(m_writeOffset);
+    m_writeOffset += size;
+    return at(offset);
+}
+
+ListViewModel::Row ListViewModel::newRow(std::uint32_t offset)
+{
+    const auto row = Row(m_rowOffset.size());
+    m_rowOffset.push_back(offset);
+    if ((row & 63) == 0)
+        m_selected.push_back(0);
+    return row;
+}
+
+ListViewModel::Row ListViewModel::appendRow(QStringView firstColumn)
+{
+    return appendRow(std::span<const QStringView>(&firstColumn, 1));
+}
+
+ListViewModel::Row ListViewModel::appendRow(std::span<const QStringView> cells)
+{
+    if (count() >= MaxRows)
+        throw outOfMemory();
+    constexpr std::size_t Inline = 32;
+    std::size_t lengthsInline[Inline];
+    std::vector<std::size_t> lengthsHeap;
+    std::size_t* lengths = lengthsInline;
+    if (cells.size() > Inline) {
+        lengthsHeap.resize(cells.size());
+        lengths = lengthsHeap.data();
+    }
+    std::size_t size = varintSize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        lengths[i] = utf8Length(cells[i]);
+        size += varintSize(lengths[i]) + lengths[i];
+    }
+    std::uint32_t offset;
+    char* p = allocate(size, offset);
+    p = putVarint(p, cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        p = putVarint(p, lengths[i]);
+        p = encodeUtf8(cells[i], p);
+    }
+    return newRow(offset);
+}
+
+ListViewModel::Row ListViewModel::appendRowUtf8(std::span<const std::string_view> cells)
+{
+    if (count() >= MaxRows)
+        throw outOfMemory();
+    std::size_t size = varintSize(cells.size());
+    bool valid = true;
+    for (const auto& c : cells) {
+        size += varintSize(c.size()) + c.size();
+        valid = valid && QByteArrayView(c.data(), qsizetype(c.size())).isValidUtf8();
+    }
+    if (!valid) {
+        std::vector<std::string> holders(cells.size());
+        std::vector<std::string_view> clean(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            clean[i] = sanitized(cells[i], holders[i]);
+        return appendRowUtf8(clean);
+    }
+    std::uint32_t offset;
+    char* p = allocate(size, offset);
+    p = putVarint(p, cells.size());
+    for (const auto& c : cells) {
+        p = putVarint(p, c.size());
+        if (!c.empty())
+            std::memcpy(p, c.data(), c.size());
+        p += c.size();
+    }
+    return newRow(offset);
+}
+
+std::string_view ListViewModel::cellUtf8(Row row, int column) const
+{
+    if (row >= m_rowOffset.size() || column < 0)
+        return {};
+    const char* p = at(m_rowOffset[row]);
+    std::size_t cells;
+    p = getVarint(p, cells);
+    if (std::size_t(column) >= cells)
+        return {};
+    std::size_t len;
+    for (int i = 0; i < column; ++i) {
+        p = getVarint(p, len);
+        p += len;
+    }
+    p = getVarint(p, len);
+    return {p, len};
+}
+
+std::size_t ListViewModel::recordSize(Row row) const
+{
+    const char* start = at(m_rowOffset[row]);
+    std::size_t cells;
+    const char* p = getVarint(start, cells);
+    for (std::size_t i = 0; i < cells; ++i) {
+        std::size_t len;
+        p = getVarint(p, len);
+        p += len;
+    }
+    return std::size_t(p - start);
+}
+
+QString ListViewModel::cell(Row row, int column) const
+{
+    const auto s = cellUtf8(row, column);
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QStringView ListViewModel::cellView(Row row, int column, QString& buffer) const
+{
+    const auto s = cellUtf8(row, column);
+    if (buffer.size() < qsizetype(s.size()))
+        buffer.resize(qsizetype(s.size()));
+    char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
+    char16_t* o = out;
+    auto p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto end = p + s.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            *o++ = *p++;
+            continue;
+        }
+        const char32_t c = nextUtf8(p, end);
+        if (QChar::requiresSurrogates(c)) {
+            *o++ = QChar::highSurrogate(c);
+            *o++ = QChar::lowSurrogate(c);
+        } else {
+            *o++ = char16_t(c);
+        }
+    }
+    return QStringView(out, o - out);
+}
+
+void ListViewModel::writeRecord(Row row, const std::string& record)
+{
+    const std::uint32_t old = m_rowOffset[row];
+    if (old + recordSize(row) == m_writeOffset)
+        m_writeOffset = old;  // the last record written: rewrite it in place
+    std::uint32_t offset;
+    char* p = allocate(record.size(), offset);
+    std::memcpy(p, record.data(), record.size());
+    m_rowOffset[row] = offset;
+}
+
+void ListViewModel::setCell(Row row, int column, QStringView text)
+{
+    if (row >= m_rowOffset.size() || column < 0)
+        return;
+    const std::uint32_t offset = m_rowOffset[row];
+    const char* start = at(offset);
+    std::size_t cells;
+    getVarint(start, cells);
+    const std::size_t len = utf8Length(text);
+
+    // A fill sets the cells of its newest row left to right: append in place.
+    if (std::size_t(column) >= cells && column < 127 && offset + recordSize(row) == m_writeOffset) {
+        const std::size_t extra = (std::size_t(column) - cells) + varintSize(len) + len;
+        if (m_writeOffset + extra <= m_writeEnd) {
+            char* p = at(std::uint32_t(m_writeOffset));
+            std::memset(p, 0, std::size_t(column) - cells);
+            p += std::size_t(column) - cells;
+            p = putVarint(p, len);
+            encodeUtf8(text, p);
+            *at(offset) = char(column + 1);
+            m_writeOffset += extra;
+            cellChanged(row, column);
+            return;
+        }
+    }
+
+    const std::size_t newCells = std::max(cells, std::size_t(column) + 1);
+    std::string record;
+    record.resize(recordSize(row) + varintSize(newCells) + varintSize(len) + len + newCells);
+    char* w = putVarint(record.data(), newCells);
+    const char* p = start + varintSize(cells);
+    for (std::size_t i = 0; i < newCells; ++i) {
+        std::size_t cellLen = 0;
+        const char* cellBytes = nullptr;
+        if (i < cells) {
+            p = getVarint(p, cellLen);
+            cellBytes = p;
+            p += cellLen;
+        }
+        if (i == std::size_t(column)) {
+            w = putVarint(w, len);
+            w = encodeUtf8(text, w);
+        } else {
+            w = putVarint(w, cellLen);
+            if (cellLen)
+                std::memcpy(w, cellBytes, cellLen);
+            w += cellLen;
+        }
+    }
+    record.resize(std::size_t(w - record.data()));
+    writeRecord(row, record);
+    cellChanged(row, column);
+}
+
+void ListViewModel::cellChanged(Row row, int column)
+{
+    if (qsizetype(row) >= m_exposed || column >= headerCount())
+        return;
+    const QModelIndex i = index(int(positionOf(row)), column);
+    emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+void ListViewModel::clearRows()
+{
+    const bool announce = m_exposed > 0;
+    if (announce)
+        beginRemoveRows({}, 0, int(m_exposed - 1));
+    // Give the memory back: a requery refills from nothing.
+    std::vector<std::unique_ptr<char[]>>().swap(m_chunks);
+    std::vector<char*>().swap(m_slotBase);
+    std::vector<std::uint32_t>().swap(m_rowOffset);
+    std::vector<Row>().swap(m_order);
+    std::vector<std::uint32_t>().swap(m_inverse);
+    std::vector<std::uint64_t>().swap(m_selected);
+    m_writeOffset = m_writeEnd = 0;
+    m_storeBytes = 0;
+    m_selectedCount = 0;
+    m_exposed = 0;
+    m_sortPending = false;
+    ++m_generation;
+    if (announce)
+        endRemoveRows();
+}
+
+qsizetype ListViewModel::positionOf(Row row) const
+{
+    if (qsizetype(row) >= m_exposed)
+        return -1;
+    if (m_order.empty())
+        return qsizetype(row);
+    if (m_inverse.empty()) {
+        m_inverse.resize(m_order.size());
+        for (std::size_t p = 0; p < m_order.size(); ++p)
+            m_inverse[m_order[p]] = std::uint32_t(p);
+    }
+    return qsizetype(m_inverse[row]);
+}
+
+void ListViewModel::setSorting(bool on, int column, Qt::SortOrder order)
+{
+    m_sorted = on;
+    m_sortColumn = std::max(column, 0);
+    m_sortOrder = order;
+    m_sortPending = on;
+}
+
+bool ListViewModel::reorderPending() const
+{
+    return m_exposed > 0 && ((m_sortPending && m_exposed > 1) || (m_sorted && pendingRows() > 0));
+}
+
+void ListViewModel::commitRows()
+{
+    const qsizetype total = count();
+    if (total > m_exposed) {
+        if (!m_order.empty()) {
+            if (m_order.capacity() < std::size_t(total))
+                m_order.reserve(std::max(std::size_t(total), m_order.capacity() * 3 / 2));
+            for (qsizetype r = qsizetype(m_order.size()); r < total; ++r)
+                m_order.push_back(Row(r));
+        }
+        m_inverse.clear();
+        if (m_sorted) {
+            if (m_exposed == 0) {
+                // Nothing is shown yet: sort first, then announce the rows in order.
+                m_exposed = total;
+                applySort();
+                m_exposed = 0;
+                m_sortPending = false;
+            } else {
+                m_sortPending = true;
+            }
+        }
+        beginInsertRows({}, int(m_exposed), int(total - 1));
+        m_exposed = total;
+        endInsertRows();
+    }
+    if (m_sortPending) {
+        m_sortPending = false;
+        if (m_exposed > 1) {
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+            const QModelIndexList from = persistentIndexList();
+            std::vector<Row> rows(std::size_t(from.size()));
+            for (qsizetype i = 0; i < from.size(); ++i)
+                rows[std::size_t(i)] = rowAt(from[i].row());
+            applySort();
+            if (!from.isEmpty()) {
+                // Few persistent indexes (the current item, the hovered one): find their
+                // new positions with one pass over the order, through a bitmap.
+                std::vector<std::uint64_t> wanted((std::size_t(m_exposed) + 63) / 64);
+                for (Row r : rows)
+                    wanted[r >> 6] |= std::uint64_t(1) << (r & 63);
+                QHash<Row, int> newPosition;
+                for (qsizetype p = 0; p < m_exposed; ++p) {
+                    const Row r = rowAt(p);
+                    if ((wanted[r >> 6] >> (r & 63)) & 1)
+                        newPosition.insert(r, int(p));
+                }
+                QModelIndexList to;
+                to.reserve(from.size());
+                for (qsizetype i = 0; i < from.size(); ++i)
+                    to.append(index(newPosition.value(rows[std::size_t(i)]), from[i].column()));
+                changePersistentIndexList(from, to);
+            }
+            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        }
+    }
+}
+
+// The 8 bytes of the case-folded UTF-8 text of the sort column that start at byte
+// `depth`, big-endian, zero-padded; returns the number of bytes left when the text
+// ends within them (0 to 8), else Continuing. Equal keys and equal states mean equal
+// texts, except for Continuing, which compares further at depth + 8.
+std::uint32_t ListViewModel::sortKey(Row row, std::size_t depth, std::uint64_t& key, std::string& scratch) const
+{
+    const std::string_view s = cellUtf8(row, m_sortColumn);
+    const std::size_t limit = std::min(s.size(), depth + 8);
+    bool ascii = true;
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    const unsigned char* bytes;
+    std::size_t total;
+    if (ascii) {
+        // Below 0x80 the folded text has the same bytes, lower-cased.
+        bytes = reinterpret_cast<const unsigned char*>(s.data());
+        total = s.size();
+    } else {
+        scratch.clear();
+        auto p = reinterpret_cast<const unsigned char*>(s.data());
+        const auto end = p + s.size();
+        char buf[4];
+        while (p < end && scratch.size() <= depth + 8) {
+            const char32_t c = QChar::toCaseFolded(nextUtf8(p, end));
+            scratch.append(buf, std::size_t(putUtf8(buf, c) - buf));
+        }
+        bytes = reinterpret_cast<const unsigned char*>(scratch.data());
+        total = scratch.size();
+    }
+    const std::size_t left = total > depth ? std::min<std::size_t>(8, total - depth) : 0;
+    std::uint64_t k = 0;
+    for (std::size_t i = 0; i < left; ++i) {
+        unsigned b = bytes[depth + i];
+        if (b >= 'A' && b <= 'Z')
+            b += 'a' - 'A';
+        k |= std::uint64_t(b) << (56 - 8 * i);
+    }
+    key = k;
+    return total <= depth + 8 ? std::uint32_t(left) : Continuing;
+}
+
+void ListViewModel::applySort()
+{
+    const auto n = std::size_t(m_exposed);
+    if (n == 0)
+        return;
+    if (m_order.empty()) {
+        m_order.resize(count());
+        std::iota(m_order.begin(), m_order.end(), Row(0));
+    }
+    std::string scratch;
+    std::vector<SortEntry> entries(n);
+    for (std::size_t p = 0; p < n; ++p) {
+        const Row row = m_order[p];
+        std::uint64_t key;
+        const std::uint32_t state = sortKey(row, 0, key, scratch);
+        entries[p] = {std::uint32_t(key >> 32), std::uint32_t(key), (state << 28) | row};
+    }
+    sortRange(entries.data(), entries.data() + n, 0, scratch);
+    for (std::size_t p = 0; p < n; ++p)
+        m_order[p] = entries[p].tag & 0x0FFFFFFFu;
+    m_inverse.clear();
+}
+
+// Sorts by the keys at `depth`, then each run of equal keys whose texts go on by the
+// next 8 bytes. Rows break ties, so equal texts keep the order they were appended in.
+void ListViewModel::sortRange(SortEntry* first, SortEntry* last, std::size_t depth, std::string& scratch) const
+{
+    struct Work {
+        SortEntry* first;
+        SortEntry* last;
+        std::size_t depth;
+    };
+    std::vector<Work> stack{{first, last, depth}};
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const auto ascendingLess = [](const SortEntry& a, const SortEntry& b) {
+        if (a.hi != b.hi)
+            return a.hi < b.hi;
+        if (a.lo != b.lo)
+            return a.lo < b.lo;
+        return a.tag < b.tag;
+    };
+    const auto descendingLess = [](const SortEntry& a, const SortEntry& b) {
+        if (a.hi != b.hi)
+            return a.hi > b.hi;
+        if (a.lo != b.lo)
+            return a.lo > b.lo;
+        if ((a.tag >> 28) != (b.tag >> 28))
+            return (a.tag >> 28) > (b.tag >> 28);
+        return a.tag < b.tag;
+    };
+
+    while (!stack.empty()) {
+        const Work w = stack.back();
+        stack.pop_back();
+        if (w.last - w.first < 2)
+            continue;
+        if (descending)
+            std::sort(w.first, w.last, descendingLess);
+        else
+            std::sort(w.first, w.last, ascendingLess);
+        for (SortEntry* run = w.first; run != w.last;) {
+            SortEntry* end = run + 1;
+            while (end != w.last && end->hi == run->hi && end->lo == run->lo && (end->tag >> 28) == (run->tag >> 28))
+                ++end;
+            if (end - run > 1 && (run->tag >> 28) == Continuing) {
+                const std::size_t next = w.depth + 8;
+                for (SortEntry* e = run; e != end; ++e) {
+                    const Row row = e->tag & 0x0FFFFFFFu;
+                    std::uint64_t key;
+                    const std::uint32_t state = sortKey(row, next, key, scratch);
+                    *e = {std::uint32_t(key >> 32), std::uint32_t(key), (state << 28) | row};
+                }
+                stack.push_back({run, end, next});
+            }
+            run = end;
+        }
+    }
+}
+
+void ListViewModel::setSelected(Row row, bool on)
+{
+    if (row >= m_rowOffset.size())
+        return;
+    std::uint64_t& word = m_selected[row >> 6];
+    const std::uint64_t bit = std::uint64_t(1) << (row & 63);
+    if (bool(word & bit) == on)
+        return;
+    word ^= bit;
+    m_selectedCount += on ? 1 : -1;
+}
+
+void ListViewModel::clearSelected()
+{
+    std::fill(m_selected.begin(), m_selected.end(), 0);
+    m_selectedCount = 0;
+}
+
+std::size_t ListViewModel::memoryUsage() const
+{
+    return m_storeBytes + m_slotBase.capacity() * sizeof(char*) + m_chunks.capacity() * sizeof(void*)
+        + m_rowOffset.capacity() * sizeof(std::uint32_t) + m_order.capacity() * sizeof(Row)
+        + m_inverse.capacity() * sizeof(std::uint32_t) + m_selected.capacity() * sizeof(std::uint64_t);
+}
+
+int ListViewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_exposed);
+}
+
+int ListViewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : headerCount();
+}
+
+QVariant ListViewModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_exposed)
+        return {};
+    const auto s = cellUtf8(rowAt(index.row()), index.column());
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= headerCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_headers.at(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ListViewModel::sort(int column, Qt::SortOrder order)
+{
+    setSorting(true, column, order);
+    commitRows();
+}
+
+} // namespace platform
