@@ -145,21 +145,22 @@ std::int32_t typeOfValue(RowStore::Kind kind)
 platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, std::int32_t type)
 {
     using platform::Variant;
-    switch (rows.kind(row, column)) {
+    const RowStore::Cell cell = rows.cell(row, column);
+    switch (cell.kind) {
     case RowStore::Kind::Null:
         return Variant::null();
     case RowStore::Kind::Text: {
-        const std::string_view text = rows.bytes(row, column);
+        const std::string_view text = rows.bytesOf(cell);
         return Variant(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
     case RowStore::Kind::Blob: {
-        const std::string_view bytes = rows.bytes(row, column);
+        const std::string_view bytes = rows.bytesOf(cell);
         return Variant::bytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
     }
     case RowStore::Kind::Date:
-        return Variant::date(rows.real(row, column));
+        return Variant::date(RowStore::realOf(cell));
     case RowStore::Kind::Integer: {
-        const std::int64_t v = rows.integer(row, column);
+        const std::int64_t v = RowStore::integerOf(cell);
         switch (type) {
         case adBoolean:
             return Variant::boolean(v != 0 ? platform::True : platform::False);
@@ -179,7 +180,7 @@ platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, 
         }
     }
     case RowStore::Kind::Real: {
-        const double v = rows.real(row, column);
+        const double v = RowStore::realOf(cell);
         switch (type) {
         case adBoolean:
             return Variant::boolean(v != 0 ? platform::True : platform::False);

@@ -44,20 +44,23 @@ void readRows(sqlite3* db, Statement& statement, QueryResult& result)
 
     RowStore& rows = result.rows;
     rows = RowStore(n);
+    // The connection is used by one thread only (it is opened without a mutex), so the
+    // column values may be read through sqlite3_value, which skips the per-call checks.
     while (statement.step()) {
         for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(s, c)) {
+            sqlite3_value* value = sqlite3_column_value(s, c);
+            switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER:
-                rows.appendInteger(sqlite3_column_int64(s, c));
+                rows.appendInteger(sqlite3_value_int64(value));
                 break;
             case SQLITE_FLOAT:
-                rows.appendReal(sqlite3_column_double(s, c));
+                rows.appendReal(sqlite3_value_double(value));
                 break;
             case SQLITE_TEXT: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 if (!text)
                     throw errors::provider(db);
-                const auto size = std::size_t(sqlite3_column_bytes(s, c));
+                const auto size = std::size_t(sqlite3_value_bytes(value));
                 double oa = 0;
                 // Date columns keep their dates as numbers; text that is no date stays text.
                 if (dateColumn[std::size_t(c)] && oadate::fromText(std::string_view(text, size), oa))
@@ -67,8 +70,8 @@ void readRows(sqlite3* db, Statement& statement, QueryResult& result)
                 break;
             }
             case SQLITE_BLOB: {
-                const void* blob = sqlite3_column_blob(s, c);
-                const auto size = std::size_t(sqlite3_column_bytes(s, c));
+                const void* blob = sqlite3_value_blob(value);
+                const auto size = std::size_t(sqlite3_value_bytes(value));
                 if (!blob && size)
                     throw errors::provider(db);
                 rows.appendBlob(blob, size);
@@ -80,7 +83,7 @@ void readRows(sqlite3* db, Statement& statement, QueryResult& result)
             }
         }
     }
-    rows.squeeze();
+    rows.finish();
 
     // An expression column has no declared type: its first value that is not NULL decides.
     for (int c = 0; c < n; ++c) {

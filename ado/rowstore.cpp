@@ -5,44 +5,116 @@
 
 namespace ado {
 
+namespace {
+
+// Small enough to come from the heap's arena (no fresh pages from the system per
+// chunk), large enough that a million rows need few of them.
+constexpr std::size_t cellsPerChunk = 8192;
+constexpr std::size_t bytesPerChunk = 64 * 1024;
+// A longer value gets a chunk of its own, so that it leaves no large gap behind.
+constexpr std::size_t ownChunkFrom = bytesPerChunk / 4;
+
+} // namespace
+
+RowStore::RowStore(int columns) : m_columns(columns)
+{
+    if (columns <= 0)
+        return;
+    while ((std::size_t(2) << m_rowShift) * std::size_t(columns) <= cellsPerChunk)
+        ++m_rowShift;
+    m_rowMask = (std::uint64_t(1) << m_rowShift) - 1;
+}
+
+void RowStore::addChunk()
+{
+    const std::size_t cells = (std::size_t(1) << m_rowShift) * std::size_t(m_columns);
+    Chunk chunk{std::make_unique_for_overwrite<std::uint64_t[]>(cells),
+                std::make_unique_for_overwrite<std::uint8_t[]>(cells)};
+    m_cellOut = chunk.cells.get();
+    m_kindOut = chunk.kinds.get();
+    m_cellsLeft = cells;
+    m_chunks.push_back(std::move(chunk));
+}
+
 std::uint64_t RowStore::appendBytes(const void* data, std::size_t size)
 {
     if (size > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("value too long");
-    const std::uint64_t offset = m_bytes.size();
     const auto length = std::uint32_t(size);
-    const auto* lengthBytes = reinterpret_cast<const char*>(&length);
-    m_bytes.insert(m_bytes.end(), lengthBytes, lengthBytes + sizeof length);
-    const auto* in = static_cast<const char*>(data);
-    m_bytes.insert(m_bytes.end(), in, in + size);
-    return offset;
+    const std::size_t need = sizeof length + size;
+
+    std::size_t index;
+    if (need >= ownChunkFrom) {
+        index = m_bytes.size();
+        m_bytes.push_back({std::make_unique_for_overwrite<char[]>(need), need, 0});
+    } else {
+        if (m_currentBytes == SIZE_MAX || m_bytes[m_currentBytes].size - m_bytes[m_currentBytes].used < need) {
+            // The store shrinks its last chunk when it is finished; keep this one full size.
+            m_currentBytes = m_bytes.size();
+            m_bytes.push_back({std::make_unique_for_overwrite<char[]>(bytesPerChunk), bytesPerChunk, 0});
+        }
+        index = m_currentBytes;
+    }
+    ByteChunk& chunk = m_bytes[index];
+    char* out = chunk.data.get() + chunk.used;
+    std::memcpy(out, &length, sizeof length);
+    if (size)
+        std::memcpy(out + sizeof length, data, size);
+    const std::uint64_t ref = (std::uint64_t(index) << 32) | std::uint64_t(chunk.used);
+    chunk.used += need;
+    return ref;
 }
 
-std::string_view RowStore::bytes(std::int64_t row, int column) const
+std::string_view RowStore::bytesOf(const Cell& c) const
 {
-    const std::uint64_t offset = m_cells[index(row, column)];
+    const char* at = m_bytes[std::size_t(c.bits >> 32)].data.get() + (c.bits & 0xffffffffu);
     std::uint32_t length;
-    std::memcpy(&length, m_bytes.data() + offset, sizeof length);
-    return std::string_view(m_bytes.data() + offset + sizeof length, length);
+    std::memcpy(&length, at, sizeof length);
+    return std::string_view(at + sizeof length, length);
 }
 
-void RowStore::squeeze()
+void RowStore::finish()
 {
-    m_cells.shrink_to_fit();
-    m_kinds.shrink_to_fit();
+    m_rows = m_columns ? m_cellCount / m_columns : 0;
+    if (!m_chunks.empty() && m_cellsLeft) {
+        // The last chunk keeps only the rows it holds.
+        const std::size_t cells = (std::size_t(1) << m_rowShift) * std::size_t(m_columns) - m_cellsLeft;
+        Chunk& last = m_chunks.back();
+        Chunk exact{std::make_unique_for_overwrite<std::uint64_t[]>(cells),
+                    std::make_unique_for_overwrite<std::uint8_t[]>(cells)};
+        std::memcpy(exact.cells.get(), last.cells.get(), cells * sizeof(std::uint64_t));
+        std::memcpy(exact.kinds.get(), last.kinds.get(), cells);
+        last = std::move(exact);
+        m_cellOut = nullptr;
+        m_kindOut = nullptr;
+        m_cellsLeft = 0;
+    }
+    if (m_currentBytes != SIZE_MAX) {
+        ByteChunk& chunk = m_bytes[m_currentBytes];
+        if (chunk.used < chunk.size) {
+            auto exact = std::make_unique_for_overwrite<char[]>(chunk.used);
+            std::memcpy(exact.get(), chunk.data.get(), chunk.used);
+            chunk.data = std::move(exact);
+            chunk.size = chunk.used;
+        }
+        m_currentBytes = SIZE_MAX;
+    }
+    m_chunks.shrink_to_fit();
     m_bytes.shrink_to_fit();
-}
-
-void RowStore::clear()
-{
-    m_cells = {};
-    m_kinds = {};
-    m_bytes = {};
 }
 
 std::size_t RowStore::memoryUsage() const
 {
-    return m_cells.capacity() * sizeof(std::uint64_t) + m_kinds.capacity() + m_bytes.capacity();
+    std::size_t bytes = m_chunks.capacity() * sizeof(Chunk) + m_bytes.capacity() * sizeof(ByteChunk);
+    const std::size_t fullChunk = (std::size_t(1) << m_rowShift) * std::size_t(m_columns);
+    if (!m_chunks.empty()) {
+        const std::size_t lastCells = std::size_t(m_cellCount) - (m_chunks.size() - 1) * fullChunk;
+        const std::size_t cells = (m_chunks.size() - 1) * fullChunk + (m_cellsLeft ? fullChunk : lastCells);
+        bytes += cells * (sizeof(std::uint64_t) + 1);
+    }
+    for (const ByteChunk& chunk : m_bytes)
+        bytes += chunk.size;
+    return bytes;
 }
 
 } // namespace ado

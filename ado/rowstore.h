@@ -3,52 +3,82 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace ado {
 
 // The rows of a recordset, held compactly: one 8-byte cell and one kind byte per value,
-// row after row, and the bytes of every text and blob in one buffer (a 32-bit length,
-// then the bytes). No object per cell; callers build their values when they read them.
+// row after row in chunks of a few thousand cells, and the bytes of every text and blob
+// in byte chunks (a 32-bit length, then the bytes). No object per cell, no copy as the
+// store grows; callers build their values when they read them.
 class RowStore {
 public:
     enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Date };
 
     RowStore() = default;
-    explicit RowStore(int columns) : m_columns(columns) {}
+    explicit RowStore(int columns);
+    RowStore(RowStore&&) noexcept = default;
+    RowStore& operator=(RowStore&&) noexcept = default;
 
     int columnCount() const { return m_columns; }
-    std::int64_t rowCount() const { return m_columns ? std::int64_t(m_kinds.size()) / m_columns : 0; }
+    // The rows put in up to the last finish().
+    std::int64_t rowCount() const { return m_rows; }
 
-    // Values go in row by row, column by column.
+    // Values go in row by row, column by column; finish() after the last row.
     void appendNull() { push(Kind::Null, 0); }
     void appendInteger(std::int64_t value) { push(Kind::Integer, std::uint64_t(value)); }
     void appendReal(double value) { push(Kind::Real, bitsOf(value)); }
     void appendDate(double oaDate) { push(Kind::Date, bitsOf(oaDate)); }
     void appendText(const char* data, std::size_t size) { push(Kind::Text, appendBytes(data, size)); }
     void appendBlob(const void* data, std::size_t size) { push(Kind::Blob, appendBytes(data, size)); }
+    // Counts the rows put in and gives back what the last chunks left unused.
+    void finish();
+    void clear() { *this = RowStore(); }
 
-    // Gives back memory that growth left over; call when the last row is in.
-    void squeeze();
-    void clear();
-
-    Kind kind(std::int64_t row, int column) const { return Kind(m_kinds[index(row, column)]); }
-    std::int64_t integer(std::int64_t row, int column) const { return std::int64_t(m_cells[index(row, column)]); }
-    double real(std::int64_t row, int column) const { return doubleOf(m_cells[index(row, column)]); }
+    // One stored value: its kind and its cell (integer, double bits or a byte reference).
+    struct Cell {
+        Kind kind;
+        std::uint64_t bits;
+    };
+    Cell cell(std::int64_t row, int column) const
+    {
+        const auto r = std::uint64_t(row);
+        const Chunk& chunk = m_chunks[r >> m_rowShift];
+        const std::size_t i = std::size_t(r & m_rowMask) * std::size_t(m_columns) + std::size_t(column);
+        return {Kind(chunk.kinds[i]), chunk.cells[i]};
+    }
+    Kind kind(std::int64_t row, int column) const { return cell(row, column).kind; }
+    static std::int64_t integerOf(const Cell& c) { return std::int64_t(c.bits); }
+    static double realOf(const Cell& c) { return doubleOf(c.bits); }
     // Text (UTF-8) or blob bytes.
-    std::string_view bytes(std::int64_t row, int column) const;
+    std::string_view bytesOf(const Cell& c) const;
 
     // Bytes of heap memory the store holds.
     std::size_t memoryUsage() const;
 
 private:
-    std::size_t index(std::int64_t row, int column) const { return std::size_t(row) * std::size_t(m_columns) + std::size_t(column); }
-    void push(Kind kind, std::uint64_t cell)
+    struct Chunk {
+        std::unique_ptr<std::uint64_t[]> cells;
+        std::unique_ptr<std::uint8_t[]> kinds;
+    };
+    struct ByteChunk {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t used = 0;
+    };
+
+    void push(Kind kind, std::uint64_t bits)
     {
-        m_kinds.push_back(std::uint8_t(kind));
-        m_cells.push_back(cell);
+        if (m_cellsLeft == 0)
+            addChunk();
+        *m_cellOut++ = bits;
+        *m_kindOut++ = std::uint8_t(kind);
+        --m_cellsLeft;
+        ++m_cellCount;
     }
+    void addChunk();
     std::uint64_t appendBytes(const void* data, std::size_t size);
     static std::uint64_t bitsOf(double value)
     {
@@ -64,9 +94,16 @@ private:
     }
 
     int m_columns = 0;
-    std::vector<std::uint64_t> m_cells;  // integer, double bits, or the offset of a text in m_bytes
-    std::vector<std::uint8_t> m_kinds;
-    std::vector<char> m_bytes;
+    unsigned m_rowShift = 0;        // a chunk holds 2^m_rowShift rows
+    std::uint64_t m_rowMask = 0;
+    std::int64_t m_rows = 0;
+    std::int64_t m_cellCount = 0;
+    std::vector<Chunk> m_chunks;
+    std::uint64_t* m_cellOut = nullptr;
+    std::uint8_t* m_kindOut = nullptr;
+    std::size_t m_cellsLeft = 0;
+    std::vector<ByteChunk> m_bytes;  // a byte reference is (chunk index << 32) | offset
+    std::size_t m_currentBytes = SIZE_MAX;
 };
 
 } // namespace ado

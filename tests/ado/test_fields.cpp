@@ -176,13 +176,14 @@ TEST(Fields, ValueFollowsTheDeclaredType)
 TEST(Fields, ManyRowsOfMixedValuesReadBack)
 {
     SqliteFixture db(QStringLiteral(
-        "CREATE TABLE t(id INTEGER, name TEXT, price REAL, picture BLOB, day DATE);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+        "CREATE TABLE t(id INTEGER, name TEXT, price REAL, picture BLOB, day DATE, note MEMO);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
         " INSERT INTO t SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'name ' || i END, i / 4.0,"
-        " CASE WHEN i % 5 = 0 THEN zeroblob(i % 50) END, date('2000-01-01', '+' || i || ' days') FROM n;"));
+        " CASE WHEN i % 5 = 0 THEN zeroblob(i % 50) END, date('2000-01-01', '+' || i || ' days'),"
+        "  replace(hex(zeroblob(CASE WHEN i % 1000 = 0 THEN 30000 ELSE i % 90 END)), '00', 'y') FROM n;"));
     auto rs = Recordset::create();
     rs->Open(QStringLiteral("SELECT * FROM t ORDER BY id"), db.connection(), ado::adOpenStatic);
-    ASSERT_EQ(rs->RecordCount(), 2000);
+    ASSERT_EQ(rs->RecordCount(), 3000);
     const ado::Fields f = rs->fields();
     for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
         ASSERT_EQ(f[0].Value(), Variant(i));
@@ -197,6 +198,7 @@ TEST(Fields, ManyRowsOfMixedValuesReadBack)
             ASSERT_TRUE(f[3].Value().isNull());
         // 2000-01-01 is day 36526.
         ASSERT_EQ(f[4].Value(), Variant::date(36526.0 + i));
+        ASSERT_EQ(f[5].Value(), Variant(QString(i % 1000 == 0 ? 30000 : i % 90, u'y')));
     }
 }
 
