@@ -572,12 +572,36 @@ void ctlZEVRAToolbarA::afterMove()
     platform::Desktop::current().setMousePointer(platform::ArrowPointer);
 }
 
+namespace {
+
+// Whether the host's method takes the recordset, by value or by reference. Qt gives no
+// meta-type for a reference parameter, so its type is found by name; the alias the data
+// objects declare is known under its own name too.
+bool takesRecordset(const QMetaMethod& method)
+{
+    const QMetaType wanted = QMetaType::fromType<std::shared_ptr<ado::Recordset>>();
+    static const bool aliasKnown = [] {
+        qRegisterMetaType<std::shared_ptr<ado::Recordset>>("ado::RecordsetPtr");
+        return true;
+    }();
+    Q_UNUSED(aliasKnown);
+    if (method.parameterMetaType(0).isValid())
+        return method.parameterMetaType(0) == wanted;
+    QByteArray name = method.parameterTypeName(0);
+    if (!name.endsWith('&') || name.startsWith("const "))
+        return false;
+    name.chop(1);
+    return QMetaType::fromName(name) == wanted;
+}
+
+} // namespace
+
 void ctlZEVRAToolbarA::callGetRecord(std::shared_ptr<ado::Recordset>& rs)
 {
     platform::Form* form = ParentForm();
     // Looked up at every call: the host window is late bound.
     const QMetaMethod method = platform::dispatch::findMethod(form, "GetRecord", 1);
-    if (method.parameterMetaType(0) != QMetaType::fromType<std::shared_ptr<ado::Recordset>>())
+    if (!takesRecordset(method))
         throw platform::Error::typeMismatch();
     method.invoke(form, Qt::DirectConnection, Q_ARG(std::shared_ptr<ado::Recordset>&, rs));
 }
