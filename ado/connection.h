@@ -13,7 +13,8 @@ namespace ado {
 // A connection to one SQLite database file. The connection string names the file:
 // "Data Source=path" (also "Provider=...;Data Source=path;Mode=ReadOnly|ReadWrite|Create").
 // A file that does not exist opens only with "Mode=Create" (or the name ":memory:").
-// Errors never show the connection string.
+// Errors never show the connection string. A locked file fails after a short wait
+// (100 ms). A connection and everything opened on it belong to one thread.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     static std::shared_ptr<Connection> create();
