@@ -1,14 +1,135 @@
+// Record operations of the toolbar: Delete and Find by key, the public SQL methods and
+// the hand-over to and from the query window.
 #include "ctlzevratoolbara.h"
 
+#include "ado/command.h"
+#include "platform/desktop.h"
 #include "platform/error.h"
+#include "platform/errorbox.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::Variant;
 
 namespace korvane {
 
-void ctlZEVRAToolbarA::CmdActionDelete() {}
+namespace {
 
-void ctlZEVRAToolbarA::CmdQueryQuery() {}
+// The key value as the statement's one parameter: the number the text reads as when it
+// passes the numeric test, else the text exactly as typed. A Long when the number is
+// whole and fits, a Double otherwise, so that every numeric text has a type that holds it.
+Variant keyParameter(const QString& sValue)
+{
+    const Variant text(sValue);
+    if (!text.isNumeric())
+        return text;
+    const double number = text.toDouble();
+    if (std::trunc(number) == number && number >= double(std::numeric_limits<std::int32_t>::min())
+        && number <= double(std::numeric_limits<std::int32_t>::max()))
+        return Variant::longValue(std::int32_t(number));
+    return Variant(number);
+}
 
-void ctlZEVRAToolbarA::CmdQueryFind() {}
+// head + table + " WHERE " + key column + " = ?", with the key value bound to the "?".
+ado::CommandPtr keyCommand(const QString& head, const QString& table, const QString& column, const QString& sValue)
+{
+    ado::CommandPtr command = ado::Command::create();
+    command->setCommandText(head + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ?"));
+    command->appendParameter(keyParameter(sValue));
+    return command;
+}
+
+// A Variant as it enters a concatenation: Null and Empty add nothing; Missing (an
+// omitted argument) is a type mismatch.
+QString concatText(const Variant& value)
+{
+    return value.isNull() ? QString() : value.toText();
+}
+
+// Runs one step of a command; a failure shows the error box and the command goes on.
+template <class F>
+bool step(F&& f)
+{
+    return platform::trap(QString(), std::forward<F>(f));
+}
+
+} // namespace
+
+void ctlZEVRAToolbarA::CmdActionDelete()
+{
+    std::int16_t Cancel = 0;
+    emit OnBeforeActionDelete(Cancel);
+
+    QString sValue;
+    step([&] {
+        sValue = platform::inputBox(QStringLiteral("Enter ") + TE0ColumnPrimaryKey().toText()
+                                        + QStringLiteral(" value to DELETE."),
+                                    QStringLiteral("Delete..."));
+    });
+    if (sValue.isEmpty())
+        return;
+
+    // Held until the command ends; never closed.
+    std::shared_ptr<ado::Recordset> rs;
+    step([&] {
+        ado::CommandPtr command =
+            keyCommand(QStringLiteral("DELETE * FROM "), AssTableName(), TE0ColumnPrimaryKey().toText(), sValue);
+        rs = ado::Recordset::create();
+        rs->Open(command, DBConnection(), ado::adOpenKeyset, ado::adLockUnspecified, ado::adOptionUnspecified);
+    });
+
+    emit OnAfterActionDelete();
+}
+
+void ctlZEVRAToolbarA::CmdQueryQuery()
+{
+    std::int16_t Cancel = 0;
+    emit OnBeforeQueryQuery(Cancel);
+
+    setRequeryRecordset(ShowQueryWindow());
+
+    // The host gets a reference of its own: what it assigns is dropped here.
+    std::shared_ptr<ado::Recordset> ReturnRecordset = RequeryRecordset();
+    emit OnAfterQueryQuery(ReturnRecordset);
+}
+
+void ctlZEVRAToolbarA::CmdQueryFind()
+{
+    std::int16_t Cancel = 0;
+    emit OnBeforeQueryFind(Cancel);
+
+    QString sValue;
+    step([&] {
+        sValue = platform::inputBox(QStringLiteral("Enter ") + TE0ColumnPrimaryKey().toText()
+                                        + QStringLiteral(" value to FIND."),
+                                    QStringLiteral("Find..."));
+    });
+    if (sValue.isEmpty())
+        return;
+
+    std::shared_ptr<ado::Recordset> found;
+    if (!step([&] { found = FindPrimaryKey(sValue); }))
+        return;
+
+    // Signed: a recordset that cannot count its rows (-1) counts as nothing found, and
+    // so does one whose count cannot be read.
+    bool any = false;
+    step([&] { any = found->RecordCount() > 0; });
+    if (!any) {
+        step([] { platform::msgBox(QStringLiteral("Record not found."), MsgButtons::OK, MsgIcon::Information,
+                                   QStringLiteral("Not Found...")); });
+        return;
+    }
+
+    // The host may put another recordset into the argument; Find goes on with that one.
+    step([&] { callGetRecord(found); });
+    emit OnAfterQueryFind(found);
+}
 
 std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::ShowQueryWindow()
 {
@@ -17,41 +138,88 @@ std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::ShowQueryWindow()
 
 std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::FindPrimaryKey(QString& sValue)
 {
-    Q_UNUSED(sValue);
-    throw platform::Error::invalidProcedureCall();
+    ado::CommandPtr command =
+        keyCommand(QStringLiteral("SELECT * FROM "), AssTableName(), TE0ColumnPrimaryKey().toText(), sValue);
+    std::shared_ptr<ado::Recordset> rs = ado::Recordset::create();
+    rs->Open(command, DBConnection(), ado::adOpenKeyset, ado::adLockPessimistic, ado::adOptionUnspecified);
+    return rs;
 }
 
-std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::DBRecordsetSQL(std::int32_t& iSql, platform::Variant& vCol1,
-                                                                 platform::Variant& vCol2, platform::Variant& vWhere,
-                                                                 QString& sSql)
+std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::DBRecordsetSQL(std::int32_t& iSql, Variant& vCol1,
+                                                                 Variant& vCol2, Variant& vWhere, QString& sSql)
 {
-    Q_UNUSED(iSql);
-    Q_UNUSED(vCol1);
     Q_UNUSED(vCol2);
-    Q_UNUSED(vWhere);
-    Q_UNUSED(sSql);
-    throw platform::Error::invalidProcedureCall();
+
+    QString statement;
+    if (!sSql.isEmpty()) {
+        statement = sSql;
+    } else {
+        const char* head = nullptr;
+        switch (iSql) {
+        case ZEVRAColumnMINValue:
+            head = "SELECT MIN";
+            break;
+        case ZEVRAColumnMAXValue:
+            head = "SELECT MAX";
+            break;
+        case ZEVRAColumnAVGValue:
+            head = "SELECT AVG";
+            break;
+        case ZEVRAColumnSUMValue:
+            head = "SELECT SUM";
+            break;
+        case ZEVRAColumnCOUNTValue:
+            head = "SELECT COUNT";
+            break;
+        default:
+            break;
+        }
+        // An omitted vCol1 or vWhere fails here, before the box and the run.
+        if (head)
+            statement = QLatin1String(head) + QStringLiteral("(") + concatText(vCol1) + QStringLiteral(")")
+                        + QStringLiteral("FROM ") + AssTableName() + QStringLiteral(" ") + concatText(vWhere);
+    }
+
+    platform::msgBox(statement);
+
+    std::shared_ptr<ado::Recordset> rs = ado::Recordset::create();
+    rs->Open(statement, DBConnection(), ado::adOpenKeyset, ado::adLockPessimistic, ado::adOptionUnspecified);
+    return rs;
 }
 
-std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::DBRecordsetSQL(std::int32_t iSql, const platform::Variant& vCol1,
-                                                                 const platform::Variant& vCol2,
-                                                                 const platform::Variant& vWhere, const QString& sSql)
+std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::DBRecordsetSQL(std::int32_t iSql, const Variant& vCol1,
+                                                                 const Variant& vCol2, const Variant& vWhere,
+                                                                 const QString& sSql)
 {
-    platform::Variant col1 = vCol1;
-    platform::Variant col2 = vCol2;
-    platform::Variant where = vWhere;
+    Variant col1 = vCol1;
+    Variant col2 = vCol2;
+    Variant where = vWhere;
     QString sql = sSql;
     return DBRecordsetSQL(iSql, col1, col2, where, sql);
 }
 
-platform::Variant ctlZEVRAToolbarA::DBRSSelectAll()
+Variant ctlZEVRAToolbarA::DBRSSelectAll()
 {
-    return platform::Variant();
+    // Not closed first: only a closed DBRecordset reopens; an open one refuses and stays.
+    platform::ignoreErrors([this] {
+        const std::shared_ptr<ado::Recordset> rs = DBRecordset();
+        if (!rs)
+            throw platform::Error::objectNotSet();
+        rs->Open(QStringLiteral("SELECT * FROM ") + AssTableName(), nullptr, ado::adOpenUnspecified,
+                 ado::adLockUnspecified, ado::adOptionUnspecified);
+    });
+    return Variant();
 }
 
-platform::Variant ctlZEVRAToolbarA::DBRSRequery()
+Variant ctlZEVRAToolbarA::DBRSRequery()
 {
-    return platform::Variant();
+    step([this] {
+        const std::shared_ptr<ado::Recordset> rs = DBRecordset();
+        if (!rs)
+            throw platform::Error::objectNotSet();
+        rs->Requery(ado::adOptionUnspecified);
+    });
+    return Variant();
 }
 
 } // namespace korvane
