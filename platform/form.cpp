@@ -5,6 +5,7 @@
 #include "keys.h"
 #include "menu.h"
 #include "twips.h"
+#include "usercontrol.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+
+#include <vector>
 
 namespace platform {
 
@@ -55,13 +58,39 @@ protected:
         m_receiver = widget;
 
         auto* form = qobject_cast<Form*>(widget->window());
-        if (form && form->KeyPreview() == True)
-            form->previewKey(static_cast<QKeyEvent*>(event));
+        if (!form)
+            return false;
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        KeyCodeShift key = fromQt(*keyEvent);
+        if (key.keyCode == 0)
+            return false;
+        const QPointer<QWidget> receiver(widget);
+        if (form->KeyPreview() == True)
+            form->previewKey(key);
+        // Then the user controls that hold the receiver, with the values the window's
+        // handlers left; a handler may have destroyed the receiver on the way.
+        if (receiver && key.keyCode != 0)
+            previewUserControls(receiver, key);
         // Never consumed: the key goes on to its receiver.
         return false;
     }
 
 private:
+    // Innermost first; each later one sees what the earlier handlers left.
+    static void previewUserControls(QWidget* receiver, KeyCodeShift& key)
+    {
+        std::vector<QPointer<UserControl>> controls;
+        for (QWidget* w = receiver; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            if (auto* control = qobject_cast<UserControl*>(w))
+                controls.emplace_back(control);
+        }
+        for (const QPointer<UserControl>& control : controls) {
+            if (!control || control->UserControlKeyPreview() != True || key.keyCode == 0)
+                continue;
+            userAction([&] { control->UserControl_PreviewKeyDown(key.keyCode, key.shift); });
+        }
+    }
+
     const QEvent* m_event = nullptr;
     QPointer<QWidget> m_receiver;
 };
@@ -225,14 +254,9 @@ void Form::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void Form::previewKey(QKeyEvent* event)
+void Form::previewKey(KeyCodeShift& key)
 {
-    const KeyCodeShift key = fromQt(*event);
-    if (key.keyCode == 0)
-        return;
-    std::int16_t keyCode = key.keyCode;
-    std::int16_t shift = key.shift;
-    userAction([&] { emit KeyDown(keyCode, shift); });
+    userAction([&] { emit KeyDown(key.keyCode, key.shift); });
 }
 
 } // namespace platform

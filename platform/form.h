@@ -10,6 +10,7 @@
 namespace platform {
 
 class Menu;
+struct KeyCodeShift;
 
 // A top-level window of the hosting environment.
 //
@@ -78,8 +79,9 @@ protected:
 
 private:
     friend class KeyPreviewFilter;
-    // Delivered by the application-wide key-preview filter, once per key press.
-    void previewKey(QKeyEvent* event);
+    // Delivered by the application-wide key-preview filter, once per key press; the
+    // handlers may change `key`.
+    void previewKey(KeyCodeShift& key);
 
     bool m_loaded = false;
     bool m_unloading = false;

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 namespace platform {
 
 class Form;
@@ -28,6 +30,11 @@ public:
     OleColor UserControlBackColor() const { return m_backColor; }
     void setUserControlBackColor(OleColor color);
 
+    // The control's own key preview (True, -1; any other value is off). While the control
+    // sits on a Form, UserControl_PreviewKeyDown runs once per key press whose receiver
+    // is the control or a widget inside it: after the window's own KeyDown (with the
+    // values its handlers left; none when they set KeyCode to 0) and before the receiver
+    // gets the key, which is never consumed. Nested controls preview innermost first.
     Boolean UserControlKeyPreview() const { return m_keyPreview; }
     void setUserControlKeyPreview(Boolean on) { m_keyPreview = on; }
 
@@ -46,12 +53,16 @@ signals:
 
 protected:
     virtual void UserControl_Show() {}
+    // A user action: an error shows the error box titled with its number.
+    virtual void UserControl_PreviewKeyDown(std::int16_t& /*KeyCode*/, std::int16_t& /*Shift*/) {}
     virtual void UserControl_ReadProperties(PropertyBag&) {}
     virtual void UserControl_WriteProperties(PropertyBag&) {}
 
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class KeyPreviewFilter;
+
     OleColor m_backColor = sysButtonFace;
     Boolean m_keyPreview = False;
 };

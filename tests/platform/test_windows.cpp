@@ -498,6 +498,114 @@ TEST_F(WindowsTest, UserControlSizeContainerAndRefresh)
     EXPECT_NO_THROW(control->Refresh());
 }
 
+// A user control with a line edit inside, recording its own key preview.
+class KeyRecorder : public UserControl {
+public:
+    explicit KeyRecorder(QWidget* parent)
+        : UserControl(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        layout->addWidget(edit);
+        setUserControlKeyPreview(True);
+    }
+    QLineEdit* edit;
+    std::vector<Key> keys;
+    std::vector<QString> order;
+    QString editTextAtPreview;
+    bool fail = false;
+
+protected:
+    void UserControl_PreviewKeyDown(std::int16_t& code, std::int16_t& shift) override
+    {
+        if (isModifierKey(code))
+            return;
+        keys.push_back({code, shift});
+        order.push_back(QStringLiteral("control"));
+        editTextAtPreview = edit->text();
+        if (fail)
+            throw Error::typeMismatch();
+    }
+};
+
+class UserControlKeyPreviewTest : public WindowsTest {
+protected:
+    void SetUp() override
+    {
+        control = new KeyRecorder(form.frame);
+        form.frame->layout()->addWidget(control);
+        QObject::connect(&form, &Form::KeyDown, &form, [this](std::int16_t& code, std::int16_t&) {
+            if (!isModifierKey(code))
+                control->order.push_back(QStringLiteral("window"));
+            if (code == 78)
+                code = windowTurnsNInto;
+        });
+        showActive(form);
+        control->edit->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control->edit);
+    }
+
+    TestForm form;
+    KeyRecorder* control = nullptr;
+    std::int16_t windowTurnsNInto = 78;
+};
+
+TEST_F(UserControlKeyPreviewTest, EachPressInsideIsPreviewedOnceBeforeTheReceiver)
+{
+    const KeyCase cases[] = {
+        {Qt::Key_A, Qt::NoModifier, {65, 0}},              // the edit takes it
+        {Qt::Key_Escape, Qt::ShiftModifier, {27, 1}},      // the edit ignores it: it climbs
+        {Qt::Key_N, Qt::ControlModifier, {78, 2}},
+        {Qt::Key_Menu, Qt::NoModifier, {93, 0}},
+    };
+    for (const KeyCase& c : cases) {
+        control->keys.clear();
+        QTest::keyClick(form.windowHandle(), c.key, c.modifiers);
+        EXPECT_EQ(control->keys, (std::vector<Key>{c.expected})) << "Qt key " << c.key;
+        if (c.key == Qt::Key_A) {
+            EXPECT_EQ(control->editTextAtPreview, QString());  // the edit got it afterwards
+        }
+    }
+    EXPECT_EQ(control->edit->text(), QStringLiteral("a"));
+}
+
+TEST_F(UserControlKeyPreviewTest, OnlyPressesInsideTheControlAndOnlyWithPreviewOn)
+{
+    form.edit->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_A);
+    EXPECT_TRUE(control->keys.empty());
+
+    control->edit->setFocus();
+    for (Boolean off : {False, Boolean(1)}) {
+        control->setUserControlKeyPreview(off);
+        QTest::keyClick(form.windowHandle(), Qt::Key_A);
+        EXPECT_TRUE(control->keys.empty()) << "preview " << off;
+    }
+}
+
+TEST_F(UserControlKeyPreviewTest, ComesAfterTheWindowAndTakesWhatItsHandlersLeft)
+{
+    form.setKeyPreview(True);
+    windowTurnsNInto = 84;
+    QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(control->order, (std::vector<QString>{QStringLiteral("window"), QStringLiteral("control")}));
+    EXPECT_EQ(control->keys, (std::vector<Key>{{84, 2}}));
+
+    windowTurnsNInto = 0;
+    control->keys.clear();
+    QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(control->keys.empty());
+}
+
+TEST_F(UserControlKeyPreviewTest, AnErrorShowsTheErrorBoxAndTheKeyGoesOn)
+{
+    control->fail = true;
+    QTest::keyClick(form.windowHandle(), Qt::Key_A);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.lastBox().title, QStringLiteral("13"));
+    EXPECT_EQ(control->edit->text(), QStringLiteral("a"));
+}
+
 // ---------------------------------------------------------------- desktop conveniences
 
 TEST_F(WindowsTest, BoxesTakeTheApplicationTitleWhenGivenNone)
