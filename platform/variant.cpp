@@ -109,17 +109,54 @@ QDateTime oaToDateTime(double oa)
     return QDateTime(oaEpoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
+// Writes `value` (>= 0) in decimal, zero-padded to `width` digits.
+char* putDigits(char* p, qint64 value, int width)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i)
+        *p++ = '0';
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
+}
+
+// "yyyy-MM-dd", "hh:mm:ss" or both, written by hand: a list of a million dates spends
+// most of its fill in QDate::toString otherwise.
 QString dateText(double oa)
 {
     qint64 days = 0, msecs = 0;
     splitOaDate(oa, days, msecs);
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs));
-    if (days == 0)
-        return time.toString(QStringLiteral("hh:mm:ss"));
-    const QString date = oaEpoch().addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
-    if (msecs == 0)
-        return date;
-    return date + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
+    char buf[48];
+    char* p = buf;
+    if (days != 0) {
+        int year = 0, month = 0, day = 0;
+        oaEpoch().addDays(days).getDate(&year, &month, &day);
+        if (year < 0) {
+            *p++ = '-';
+            year = -year;
+        }
+        p = putDigits(p, year, 4);
+        *p++ = '-';
+        p = putDigits(p, month, 2);
+        *p++ = '-';
+        p = putDigits(p, day, 2);
+    }
+    if (days == 0 || msecs != 0) {
+        if (days != 0)
+            *p++ = ' ';
+        const qint64 seconds = msecs / 1000;
+        p = putDigits(p, seconds / 3600, 2);
+        *p++ = ':';
+        p = putDigits(p, seconds / 60 % 60, 2);
+        *p++ = ':';
+        p = putDigits(p, seconds % 60, 2);
+    }
+    return QString::fromLatin1(buf, qsizetype(p - buf));
 }
 
 bool parseDateText(const QString& text, double& oa)
