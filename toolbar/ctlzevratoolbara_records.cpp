@@ -2,6 +2,8 @@
 // the hand-over to and from the query window.
 #include "ctlzevratoolbara.h"
 
+#include "querywindow/frmquerya.h"
+
 #include "ado/command.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
@@ -133,7 +135,31 @@ void ctlZEVRAToolbarA::CmdQueryFind()
 
 std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::ShowQueryWindow()
 {
-    return nullptr;
+    auto window = std::make_unique<frmQueryA>();
+
+    if (!DBConnection()) {
+        platform::msgBox(QStringLiteral("No DBConnection passed to User Control"), MsgButtons::OK,
+                         MsgIcon::Information, QStringLiteral("No Property..."));
+        return nullptr;
+    }
+    if (!DBRecordset()) {
+        platform::msgBox(QStringLiteral("No DBRecordset passed to User Control"), MsgButtons::OK,
+                         MsgIcon::Information, QStringLiteral("No Property..."));
+        return nullptr;
+    }
+
+    // The host's own recordset object, not a copy: the window moves it and may replace it.
+    window->moDBToMapToLV = DBConnection();
+    window->moRSToMapToLV = DBRecordset();
+    window->msTEToMapToLV = AssTableName();
+    window->msQueryWindowTitle = Title();
+
+    window->ShowModal();
+
+    std::shared_ptr<ado::Recordset> result = window->moRSToMapToLV;
+    setLV0ColumnPrimaryKey(window->msLV0ColPrimaryKey);
+    window.reset();
+    return result;
 }
 
 std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::FindPrimaryKey(QString& sValue)
