@@ -219,6 +219,8 @@ protected:
     void UserControl_Show() override;
     void UserControl_ReadProperties(platform::PropertyBag& PropBag) override;
     void UserControl_WriteProperties(platform::PropertyBag& PropBag) override;
+    // A key pressed inside the control; see ctlzevratoolbara_keyboard.cpp for its road.
+    void UserControl_PreviewKeyDown(std::int16_t& KeyCode, std::int16_t& Shift) override;
 
 private:
     // Window design (construction), then UserControl_Initialize.

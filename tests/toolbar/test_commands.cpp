@@ -2,6 +2,7 @@
 // of the before and after events, Cancel, the record moves and the two button states.
 #include "toolbartesting.h"
 
+#include "platform/commandbutton.h"
 #include "platform/desktop.h"
 #include "platform/form.h"
 
@@ -583,12 +584,22 @@ TEST_F(ToolbarHostTest, AnErrorInGetRecordEndsTheMoveAfterIt)
     EXPECT_TRUE(desktop.mousePointerSets().empty());
 }
 
+// What a window needs for the ParentForm wiring: the toolbar instance and the close button.
+ctlZEVRAToolbarA* wirableToolbarOn(platform::Form& window)
+{
+    auto* close = new platform::CommandButton(QStringLiteral("Close"), &window);
+    close->setObjectName(QStringLiteral("ctlZEVRACloseButtonA1"));
+    auto* control = new ctlZEVRAToolbarA(&window);
+    control->setObjectName(QStringLiteral("ctlZEVRAToolbarA1"));
+    return control;
+}
+
 TEST(GetRecord, AWindowWithoutGetRecordOrNoWindowFailsAfterTheMove)
 {
     ScriptedDesktop desktop;
     SqliteFixture db{QLatin1String(itemsSql())};
     platform::Form bare;
-    auto* control = new ctlZEVRAToolbarA(&bare);
+    auto* control = wirableToolbarOn(bare);
     int afters = 0;
     QObject::connect(control, &ctlZEVRAToolbarA::OnAfterNext, [&] { ++afters; });
     auto rs = openItems(db, "SELECT * FROM Items ORDER BY ItemID", ado::adOpenKeyset);
@@ -620,7 +631,7 @@ TEST(GetRecord, OneOfAnotherTypeIsATypeMismatch)
     ScriptedDesktop desktop;
     SqliteFixture db{QLatin1String(itemsSql())};
     WrongGetRecordHost host;
-    auto* control = new ctlZEVRAToolbarA(&host);
+    auto* control = wirableToolbarOn(host);
     control->setParentForm(&host);
     control->setDBRecordset(openItems(db, "SELECT * FROM Items", ado::adOpenKeyset));
     itemOf(*control, "mnuPopUpItem", 8).click();
@@ -642,7 +653,7 @@ TEST(GetRecord, OneThatTakesTheRecordsetByValueIsCalled)
     ScriptedDesktop desktop;
     SqliteFixture db{QLatin1String(itemsSql())};
     ByValueHost host;
-    auto* control = new ctlZEVRAToolbarA(&host);
+    auto* control = wirableToolbarOn(host);
     control->setParentForm(&host);
     auto rs = openItems(db, "SELECT * FROM Items", ado::adOpenKeyset);
     control->setDBRecordset(rs);
