@@ -1,0 +1,335 @@
+#include "itemswindow.h"
+
+#include "toolbar/ctlzevratoolbara.h"
+
+#include "ado/command.h"
+#include "platform/commandbutton.h"
+#include "platform/desktop.h"
+#include "platform/label.h"
+#include "platform/propertybag.h"
+#include "platform/textbox.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+
+using korvane::ctlZEVRAToolbarA;
+using platform::Variant;
+
+namespace {
+
+const QString ToolbarInstance = QStringLiteral("ctlZEVRAToolbarA1");
+
+struct Column {
+    const char* field;
+    const char* label;
+};
+constexpr Column columns[] = {
+    {"ItemID", "Item no."}, {"Name", "Name"}, {"Price", "Price"}, {"Qty", "Quantity"}, {"Added", "Added"},
+};
+enum { ItemID, Name, Price, Qty, Added };
+
+constexpr int Margin = 16;
+constexpr int LabelWidth = 90;
+constexpr int BoxWidth = 320;
+constexpr int RowHeight = 26;
+constexpr int RowGap = 8;
+
+QString trimmedText(const platform::TextBox* box)
+{
+    return box->Text().trimmed();
+}
+
+} // namespace
+
+ItemsWindow::ItemsWindow(QString databasePath, QString designPath, QWidget* parent)
+    : platform::Form(parent), m_databasePath(std::move(databasePath)), m_designPath(std::move(designPath))
+{
+    setObjectName(QStringLiteral("frmItems"));
+    setCaption(QStringLiteral("Items - korvane demo"));
+    resize(720, 330);
+
+    m_toolbar = new ctlZEVRAToolbarA(this);
+    m_toolbar->setObjectName(ToolbarInstance);
+    m_toolbar->move(0, 0);
+    m_toolbar->installEventFilter(this);
+
+    for (int i = 0; i < FieldCount; ++i) {
+        m_labels[i] = new platform::Label(this);
+        m_labels[i]->setObjectName(QStringLiteral("lbl%1").arg(QLatin1String(columns[i].field)));
+        m_labels[i]->setCaption(QLatin1String(columns[i].label));
+        m_labels[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_boxes[i] = new platform::TextBox(this);
+        m_boxes[i]->setObjectName(QStringLiteral("txt%1").arg(QLatin1String(columns[i].field)));
+    }
+    m_closeButton = new platform::CommandButton(QStringLiteral("&Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("ctlZEVRACloseButtonA1"));
+
+    // The saved design comes back before the toolbar is first shown.
+    platform::DesignStore store(m_designPath);
+    if (store.hasInstance(ToolbarInstance)) {
+        platform::MemoryPropertyBag bag = store.load(ToolbarInstance);
+        m_toolbar->readProperties(bag);
+    }
+
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterNew, this, &ItemsWindow::onAfterNew);
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterActionEdit, this, &ItemsWindow::onAfterActionEdit);
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterSave, this, &ItemsWindow::onAfterSave);
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterActionRefresh, this, &ItemsWindow::onAfterActionRefresh);
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterPrint, this, &ItemsWindow::onAfterPrint);
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterCancel, this, &ItemsWindow::onAfterCancel);
+
+    setMode(Mode::Browse);
+    layoutFields();
+}
+
+ItemsWindow::~ItemsWindow() = default;
+
+void ItemsWindow::Form_Load()
+{
+    m_connection = ado::Connection::create();
+    m_connection->Open(QStringLiteral("Data Source=") + m_databasePath);
+    m_items = ado::Recordset::create();
+    m_items->Open(QStringLiteral("SELECT * FROM Items ORDER BY ItemID"), m_connection, ado::adOpenKeyset,
+                  ado::adLockPessimistic);
+
+    m_toolbar->setDBConnection(m_connection);
+    m_toolbar->setDBRecordset(m_items);
+    m_toolbar->setAssTableName(QStringLiteral("Items"));
+    m_toolbar->setTE0ColumnPrimaryKey(Variant(QStringLiteral("ItemID")));
+    m_toolbar->setTitle(QStringLiteral("Items"));
+    m_toolbar->setParentForm(this);
+
+    if (m_items->RecordCount() > 0)
+        m_items->MoveFirst();
+    showCurrent();
+}
+
+void ItemsWindow::Form_Unload()
+{
+    saveDesign();
+}
+
+void ItemsWindow::saveDesign()
+{
+    platform::MemoryPropertyBag bag;
+    m_toolbar->writeProperties(bag);
+    platform::DesignStore(m_designPath).save(ToolbarInstance, bag);
+}
+
+void ItemsWindow::GetRecord(std::shared_ptr<ado::Recordset>& rs)
+{
+    if (!rs || rs->State() != ado::adStateOpen || rs->Bof() == platform::True || rs->Eof() == platform::True) {
+        clearBoxes();
+    } else {
+        ado::Fields fields = rs->fields();
+        for (int i = 0; i < FieldCount; ++i) {
+            const Variant value = fields.Item(QLatin1String(columns[i].field)).Value();
+            m_boxes[i]->setText(value.isNull() ? QString() : value.toText());
+        }
+    }
+    updateStatus();
+}
+
+void ItemsWindow::showCurrent()
+{
+    GetRecord(m_items);
+}
+
+void ItemsWindow::clearBoxes()
+{
+    for (platform::TextBox* box : m_boxes)
+        box->setText(QString());
+}
+
+void ItemsWindow::updateStatus()
+{
+    if (!m_items || m_items->State() != ado::adStateOpen)
+        return;
+    QString text;
+    switch (m_mode) {
+    case Mode::Adding:
+        text = QStringLiteral("New item: fill in the boxes, then Save or Cancel.");
+        break;
+    case Mode::Editing:
+        text = QStringLiteral("Editing item %1: Save or Cancel.").arg(trimmedText(m_boxes[ItemID]));
+        break;
+    case Mode::Browse: {
+        const std::int64_t row = m_items->currentRow();
+        const std::int64_t count = m_items->rowCount();
+        text = (row >= 0 && row < count) ? QStringLiteral("Item %1 of %2").arg(row + 1).arg(count)
+                                         : QStringLiteral("No item (%1 in all)").arg(count);
+        break;
+    }
+    }
+    m_toolbar->setStatusCaption(text);
+}
+
+void ItemsWindow::setMode(Mode mode)
+{
+    m_mode = mode;
+    const bool editable = mode != Mode::Browse;
+    for (int i = 0; i < FieldCount; ++i)
+        m_boxes[i]->setReadOnly(i == ItemID || !editable);
+    if (editable)
+        m_boxes[Name]->setFocus();
+}
+
+void ItemsWindow::layoutFields()
+{
+    // The toolbar spans the window, as the extender's width of a top-docked control.
+    if (m_toolbar->width() != width())
+        m_toolbar->resize(width(), m_toolbar->height());
+    const int top = m_toolbar->geometry().bottom() + 1 + Margin;
+    for (int i = 0; i < FieldCount; ++i) {
+        const int y = top + i * (RowHeight + RowGap);
+        m_labels[i]->setGeometry(Margin, y, LabelWidth, RowHeight);
+        m_boxes[i]->setGeometry(Margin + LabelWidth, y, BoxWidth, RowHeight);
+    }
+    const QSize button(96, 30);
+    m_closeButton->setGeometry(width() - Margin - button.width(), height() - Margin - button.height(), button.width(),
+                               button.height());
+}
+
+void ItemsWindow::resizeEvent(QResizeEvent* event)
+{
+    platform::Form::resizeEvent(event);
+    layoutFields();
+}
+
+bool ItemsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The toolbar sets its own height (pictures, captions, status strip).
+    if (watched == m_toolbar && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        layoutFields();
+    return platform::Form::eventFilter(watched, event);
+}
+
+void ItemsWindow::moveToItem(const QVariant& itemId)
+{
+    if (m_items->RecordCount() <= 0)
+        return;
+    m_items->MoveFirst();
+    while (m_items->Eof() == platform::False) {
+        if (m_items->fields().Item(QStringLiteral("ItemID")).Value().toText() == itemId.toString())
+            return;
+        m_items->MoveNext();
+    }
+    m_items->MoveLast();
+}
+
+// --- the toolbar's events ---
+
+void ItemsWindow::onAfterNew()
+{
+    setMode(Mode::Adding);
+    clearBoxes();
+    m_boxes[Added]->setText(QDate::currentDate().toString(Qt::ISODate));
+    updateStatus();
+}
+
+void ItemsWindow::onAfterActionEdit()
+{
+    if (m_items->Bof() == platform::True || m_items->Eof() == platform::True) {
+        // Nothing to edit: back to browsing.
+        m_toolbar->SetControls_Cancel();
+        return;
+    }
+    setMode(Mode::Editing);
+    updateStatus();
+}
+
+void ItemsWindow::onAfterSave()
+{
+    const QString name = trimmedText(m_boxes[Name]);
+    double price = 0;
+    double qty = 0;
+    const QDate added = QDate::fromString(trimmedText(m_boxes[Added]), Qt::ISODate);
+    QString problem;
+    if (name.isEmpty())
+        problem = QStringLiteral("Every item needs a name.");
+    else if (!Variant::parseNumber(trimmedText(m_boxes[Price]), price) || price < 0)
+        problem = QStringLiteral("The price must be a number of 0 or more.");
+    else if (!Variant::parseNumber(trimmedText(m_boxes[Qty]), qty) || qty < 0 || qty != double(qint64(qty)))
+        problem = QStringLiteral("The quantity must be a whole number of 0 or more.");
+    else if (!added.isValid())
+        problem = QStringLiteral("The date must read as year-month-day, for example 2024-05-16.");
+    if (!problem.isEmpty()) {
+        platform::msgBox(problem, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("Not saved"));
+        return;  // still in the new/edit state
+    }
+
+    auto command = ado::Command::create();
+    command->setActiveConnection(m_connection);
+    if (m_mode == Mode::Adding) {
+        command->setCommandText(QStringLiteral("INSERT INTO Items (Name, Price, Qty, Added) VALUES (?, ?, ?, ?)"));
+    } else {
+        command->setCommandText(
+            QStringLiteral("UPDATE Items SET Name = ?, Price = ?, Qty = ?, Added = ? WHERE ItemID = ?"));
+    }
+    command->appendParameter(Variant(name));
+    command->appendParameter(Variant(price));
+    command->appendParameter(Variant::longValue(std::int32_t(qty)));
+    command->appendParameter(Variant(added.toString(Qt::ISODate)));
+    QVariant savedId = trimmedText(m_boxes[ItemID]);
+    if (m_mode == Mode::Editing)
+        command->appendParameter(Variant::longValue(trimmedText(m_boxes[ItemID]).toInt()));
+    auto run = ado::Recordset::create();
+    run->Open(command, nullptr, ado::adOpenKeyset, ado::adLockPessimistic);
+
+    if (m_mode == Mode::Adding) {
+        auto last = ado::Recordset::create();
+        last->Open(QStringLiteral("SELECT MAX(ItemID) AS LastID FROM Items"), m_connection, ado::adOpenKeyset,
+                   ado::adLockPessimistic);
+        savedId = last->fields().Item(0).Value().toText();
+    }
+    setMode(Mode::Browse);
+    m_toolbar->SetControls_Cancel();
+    m_items->Requery();
+    moveToItem(savedId);
+    showCurrent();
+}
+
+void ItemsWindow::onAfterActionRefresh()
+{
+    QVariant current;
+    if (m_items->Bof() == platform::False && m_items->Eof() == platform::False)
+        current = m_items->fields().Item(QStringLiteral("ItemID")).Value().toText();
+    m_items->Requery();
+    if (current.isValid())
+        moveToItem(current);
+    showCurrent();
+}
+
+void ItemsWindow::onAfterPrint()
+{
+    if (m_items->Bof() == platform::True || m_items->Eof() == platform::True) {
+        platform::msgBox(QStringLiteral("There is no item to print."), platform::MsgButtons::OK,
+                         platform::MsgIcon::Information, QStringLiteral("Print"));
+        return;
+    }
+    QString html = QStringLiteral("<h2>Item %1</h2><table cellpadding=\"4\">").arg(trimmedText(m_boxes[ItemID]).toHtmlEscaped());
+    for (int i = 1; i < FieldCount; ++i) {
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                    .arg(QString(QLatin1String(columns[i].label)).toHtmlEscaped(), m_boxes[i]->Text().toHtmlEscaped());
+    }
+    html += QStringLiteral("</table>");
+
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print item"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+}
+
+void ItemsWindow::onAfterCancel()
+{
+    setMode(Mode::Browse);
+    showCurrent();
+}

@@ -1,0 +1,87 @@
+// korvane-demo: a data-entry window over the sample stock, with the navigation toolbar.
+//
+//   korvane-demo [--icon-size 0..3] [--captions|--no-captions] [--status-bar|--no-status-bar]
+//                [--screenshot FILE]
+//
+// The toolbar's settings are kept in the window design beside the database; the options
+// change them for this run and, when the window is closed, for the next ones.
+// --screenshot shows the window, renders it to a PNG and exits.
+#include "itemswindow.h"
+#include "sampledatabase.h"
+
+#include "toolbar/ctlzevratoolbara.h"
+
+#include "platform/error.h"
+#include "platform/types.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void fail(const QString& what)
+{
+    std::fprintf(stderr, "korvane-demo: %s\n", what.toLocal8Bit().constData());
+}
+
+// Lets the window lay itself out and paint, however long the platform takes to map it.
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(40, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvane-demo"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A data-entry window over a sample database, with the korvane toolbar."));
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Render the window to a PNG and exit."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption iconSize(QStringLiteral("icon-size"), QStringLiteral("Picture size: 0 16, 1 32, 2 48, 3 64 pixels."),
+                                      QStringLiteral("n"));
+    const QCommandLineOption captions(QStringLiteral("captions"), QStringLiteral("Show the button captions."));
+    const QCommandLineOption noCaptions(QStringLiteral("no-captions"), QStringLiteral("Hide the button captions."));
+    const QCommandLineOption statusBar(QStringLiteral("status-bar"), QStringLiteral("Show the status strip."));
+    const QCommandLineOption noStatusBar(QStringLiteral("no-status-bar"), QStringLiteral("Hide the status strip."));
+    parser.addOptions({screenshot, iconSize, captions, noCaptions, statusBar, noStatusBar});
+    parser.process(app);
+
+    try {
+        ItemsWindow window(ensureSampleDatabase(), designFilePath());
+        korvane::ctlZEVRAToolbarA* toolbar = window.toolbar();
+        if (parser.isSet(iconSize))
+            toolbar->setToolbarIconSize(parser.value(iconSize).toInt());
+        if (parser.isSet(captions) || parser.isSet(noCaptions))
+            toolbar->setToolbarCaptions(parser.isSet(captions) ? platform::True : platform::False);
+        if (parser.isSet(statusBar) || parser.isSet(noStatusBar))
+            toolbar->setStatusBar(parser.isSet(statusBar) ? platform::True : platform::False);
+
+        window.Show();
+        if (parser.isSet(screenshot)) {
+            settle();
+            const QString file = parser.value(screenshot);
+            if (!window.grab().save(file, "PNG")) {
+                fail(QStringLiteral("cannot write %1").arg(file));
+                return 1;
+            }
+            return 0;
+        }
+        return app.exec();
+    } catch (const platform::Error& e) {
+        fail(QStringLiteral("%1 (%2)").arg(e.description()).arg(e.number()));
+        return 1;
+    }
+}

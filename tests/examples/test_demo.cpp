@@ -1,0 +1,190 @@
+// The demo host window: its sample database, GetRecord, and the host's answers to the
+// toolbar's events.
+#include "itemswindow.h"
+#include "sampledatabase.h"
+
+#include "tests/toolbar/toolbartesting.h"
+
+#include "platform/propertybag.h"
+#include "platform/textbox.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+class DemoTest : public ::testing::Test {
+protected:
+    DemoTest()
+    {
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+        databasePath = ensureSampleDatabase();
+        open();
+    }
+    ~DemoTest() override
+    {
+        window.reset();
+        if (m_oldDataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_oldDataHome);
+    }
+
+    void open()
+    {
+        window = std::make_unique<ItemsWindow>(databasePath, designFilePath());
+        window->Load();
+    }
+
+    korvane::ctlZEVRAToolbarA& toolbar() { return *window->toolbar(); }
+    platform::TextBox& box(const char* field)
+    {
+        auto* b = window->findChild<platform::TextBox*>(QStringLiteral("txt") + QLatin1String(field));
+        EXPECT_NE(b, nullptr) << field;
+        return *b;
+    }
+    QStringList shown()
+    {
+        QStringList out;
+        for (const char* f : {"ItemID", "Name", "Price", "Qty", "Added"})
+            out << box(f).Text();
+        return out;
+    }
+    // The rows of a query, each its values joined by "|", through a connection of its own.
+    QStringList rows(const QString& sql)
+    {
+        auto connection = ado::Connection::create();
+        connection->Open(QStringLiteral("Data Source=") + databasePath);
+        auto rs = ado::Recordset::create();
+        rs->Open(sql, connection, ado::adOpenKeyset, ado::adLockPessimistic);
+        QStringList out;
+        while (rs->Eof() == platform::False) {
+            QStringList values;
+            for (ado::Field f : rs->fields())
+                values << f.Value().toText();
+            out << values.join(u'|');
+            rs->MoveNext();
+        }
+        return out;
+    }
+    bool saveEnabled() { return toolbarOf(toolbar()).Buttons(QStringLiteral("save"))->Enabled() == platform::True; }
+
+    QTemporaryDir dir;
+    ScriptedDesktop desktop;
+    QString databasePath;
+    std::unique_ptr<ItemsWindow> window;
+
+private:
+    QByteArray m_oldDataHome;
+};
+
+TEST_F(DemoTest, TheFirstRunMakesTheSampleAndShowsItsFirstItem)
+{
+    EXPECT_TRUE(databasePath.startsWith(dir.path()));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Items")), QStringList{QStringLiteral("36")});
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("1"), QStringLiteral("Ball bearing 608ZZ"), QStringLiteral("19.46"),
+                                    QStringLiteral("154"), QStringLiteral("2023-01-24")}));
+    EXPECT_EQ(toolbar().StatusCaption(), QStringLiteral("Item 1 of 36"));
+
+    // A later run keeps the user's data.
+    auto connection = ado::Connection::create();
+    connection->Open(QStringLiteral("Data Source=") + databasePath);
+    connection->Execute(QStringLiteral("DELETE FROM Items WHERE ItemID > 10"));
+    EXPECT_EQ(ensureSampleDatabase(), databasePath);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Items")), QStringList{QStringLiteral("10")});
+}
+
+TEST_F(DemoTest, TheToolbarsMovesShowEachRecord)
+{
+    clickButton(toolbar(), QStringLiteral("next"));
+    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("2"));
+    clickButton(toolbar(), QStringLiteral("last"));
+    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("36"));
+    clickButton(toolbar(), QStringLiteral("next"));  // past the end: back on the last
+    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("36"));
+    EXPECT_EQ(desktop.beeps(), 1);
+    clickButton(toolbar(), QStringLiteral("first"));
+    EXPECT_EQ(box("Name").Text(), QStringLiteral("Ball bearing 608ZZ"));
+    EXPECT_TRUE(desktop.boxes().empty());
+}
+
+TEST_F(DemoTest, NewThenSaveInsertsTheRowWithItsTextAsTyped)
+{
+    clickButton(toolbar(), QStringLiteral("new"));
+    EXPECT_EQ(shown(), (QStringList{QString(), QString(), QString(), QString(), QDate::currentDate().toString(Qt::ISODate)}));
+    EXPECT_TRUE(saveEnabled());
+    box("Name").setText(QStringLiteral("Chisel 'wide'; DROP TABLE Items"));
+    box("Price").setText(QStringLiteral("12.5"));
+    box("Qty").setText(QStringLiteral("3"));
+    box("Added").setText(QStringLiteral("2024-06-01"));
+    clickButton(toolbar(), QStringLiteral("save"));
+
+    EXPECT_TRUE(desktop.boxes().empty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name, Price, Qty FROM Items WHERE ItemID = 37")),
+              QStringList{QStringLiteral("Chisel 'wide'; DROP TABLE Items|12.5|3")});
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("37"));
+    EXPECT_TRUE(box("Name").isReadOnly());
+}
+
+TEST_F(DemoTest, AnEntryThatIsNoNumberIsNotSavedAndTheEditGoesOn)
+{
+    clickButton(toolbar(), QStringLiteral("new"));
+    box("Name").setText(QStringLiteral("Chisel"));
+    box("Price").setText(QStringLiteral("cheap"));
+    box("Qty").setText(QStringLiteral("1"));
+    clickButton(toolbar(), QStringLiteral("save"));
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].title, QStringLiteral("Not saved"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Items")), QStringList{QStringLiteral("36")});
+    EXPECT_TRUE(saveEnabled());
+    EXPECT_FALSE(box("Name").isReadOnly());
+}
+
+TEST_F(DemoTest, EditThenSaveUpdatesAndCancelRestores)
+{
+    chooseButtonMenu(toolbar(), QStringLiteral("action"), QStringLiteral("edit"));
+    box("Qty").setText(QStringLiteral("999"));
+    clickButton(toolbar(), QStringLiteral("save"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Qty FROM Items WHERE ItemID = 1")), QStringList{QStringLiteral("999")});
+    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("1"));
+
+    chooseButtonMenu(toolbar(), QStringLiteral("action"), QStringLiteral("edit"));
+    box("Qty").setText(QStringLiteral("5"));
+    clickButton(toolbar(), QStringLiteral("cancel"));
+    EXPECT_EQ(box("Qty").Text(), QStringLiteral("999"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Qty FROM Items WHERE ItemID = 1")), QStringList{QStringLiteral("999")});
+}
+
+TEST_F(DemoTest, RefreshShowsWhatOthersChanged)
+{
+    clickButton(toolbar(), QStringLiteral("next"));
+    auto connection = ado::Connection::create();
+    connection->Open(QStringLiteral("Data Source=") + databasePath);
+    connection->Execute(QStringLiteral("UPDATE Items SET Name = 'Hex bolt M6x35' WHERE ItemID = 2"));
+    clickButton(toolbar(), QStringLiteral("action"));
+    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("2"));
+    EXPECT_EQ(box("Name").Text(), QStringLiteral("Hex bolt M6x35"));
+}
+
+TEST_F(DemoTest, TheToolbarsDesignIsSavedOnCloseAndLoadedNextTime)
+{
+    toolbar().setToolbarIconSize(korvane::ctlZEVRAToolbarA::ZEVRA48x48);
+    toolbar().setToolbarCaptions(platform::True);
+    toolbar().setBackColor(0);
+    window->Unload();
+    // Black is the default of the saved colour and is left out.
+    const platform::MemoryPropertyBag saved =
+        platform::DesignStore(designFilePath()).load(QStringLiteral("ctlZEVRAToolbarA1"));
+    EXPECT_FALSE(saved.contains(QStringLiteral("BackColor")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("StatusBar")));
+    open();
+    EXPECT_EQ(toolbar().ToolbarIconSize(), 2);
+    EXPECT_EQ(toolbar().ToolbarCaptions(), platform::True);
+    EXPECT_EQ(toolbar().StatusBar(), platform::False);
+}
+
+} // namespace
