@@ -59,7 +59,16 @@ QColor toQColor(OleColor color)
         if (index >= systemColors.size())
             return QColor(Qt::black);
         const SystemColor& entry = systemColors[index];
-        return QApplication::palette().color(entry.group, entry.role);
+        const QPalette palette = QApplication::palette();
+        const QColor resolved = palette.color(entry.group, entry.role);
+        if ((index == 3 || index == 28) && resolved == palette.color(QPalette::Active, QPalette::Highlight)) {
+            // Styles such as Fusion draw inactive and active selections alike; the inactive
+            // caption must still differ from the active one, which is drawn on it as text.
+            const QColor base = palette.color(QPalette::Active, QPalette::Base);
+            return QColor((resolved.red() + 3 * base.red()) / 4, (resolved.green() + 3 * base.green()) / 4,
+                          (resolved.blue() + 3 * base.blue()) / 4);
+        }
+        return resolved;
     }
     return QColor(int(color & 0xff), int((color >> 8) & 0xff), int((color >> 16) & 0xff));
 }
