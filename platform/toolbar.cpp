@@ -274,7 +274,8 @@ void ToolbarButton::popUpMenus()
 // ---------------------------------------------------------------------------------
 // Toolbar
 
-Toolbar::Toolbar(QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
+Toolbar::Toolbar(QWidget* parent)
+    : QWidget(parent), m_strip(new QWidget(this)), m_layout(new QHBoxLayout(m_strip))
 {
     m_layout->setContentsMargins(1, 1, 1, 1);
     m_layout->setSpacing(0);
@@ -449,6 +450,12 @@ void Toolbar::relayout()
     const QMargins margins = m_layout->contentsMargins();
     setFixedHeight(buttonSize.height() + margins.top() + margins.bottom());
     dock();
+    fitStrip();
+}
+
+void Toolbar::fitStrip()
+{
+    m_strip->setGeometry(0, 0, std::max(width(), m_layout->minimumSize().width()), height());
 }
 
 void Toolbar::setAlign(std::int16_t align)
@@ -499,6 +506,8 @@ bool Toolbar::event(QEvent* event)
     if (event->type() == QEvent::ParentChange) {
         watchParent(parentWidget());
         dock();
+    } else if (event->type() == QEvent::Resize) {
+        fitStrip();
     }
     return QWidget::event(event);
 }

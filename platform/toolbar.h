@@ -211,6 +211,11 @@ private:
     void dock();
     void watchParent(QWidget* parent);
 
+    void fitStrip();
+
+    // The buttons sit on a strip at least as wide as they are, so that a toolbar too
+    // narrow for them cuts off the last ones instead of squeezing them all.
+    QWidget* m_strip;
     QHBoxLayout* m_layout;
     std::vector<ToolbarButton*> m_buttons;
     platform::ImageList* m_imageList = nullptr;
