@@ -5,6 +5,7 @@
 
 #include "platform/imagelist.h"
 #include "platform/label.h"
+#include "platform/olecolor.h"
 #include "platform/picturebox.h"
 #include "platform/propertybag.h"
 #include "platform/twips.h"
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <array>
 
@@ -429,6 +431,37 @@ TEST_F(LookTest, SavedSettingsTakeEffectAtTheNextShowAndEveryShowRepeatsIt)
     EXPECT_EQ(strip().geometry(), stripFirst);
     EXPECT_EQ(control().Height(), heightFirst);
     EXPECT_TRUE(desktop.boxes().empty());
+}
+
+TEST_F(LookTest, StatusTextReadsOnItsStrip)
+{
+    // Whatever the style's palette: the active caption is drawn on the inactive one.
+    EXPECT_NE(platform::toQColor(label().ForeColor()), platform::toQColor(label().BackColor()));
+}
+
+TEST_F(LookTest, ANarrowControlCutsOffButtonsInsteadOfSqueezingThem)
+{
+    control().setWidth(3000);
+    control().setToolbarIconSize(3);
+    control().setToolbarCaptions(platform::True);
+    host.Show();
+
+    EXPECT_EQ(toolbar().width(), control().width());
+    int right = 0;
+    int width = 0;
+    for (int i = 1; i <= toolbar().ButtonCount(); ++i) {
+        platform::ToolbarButton* button = toolbar().Buttons(i);
+        QToolButton* tool = button->toolButton();
+        if (!tool || button->Style() == platform::tbrDropdown)
+            continue;
+        if (width == 0)
+            width = tool->width();
+        EXPECT_EQ(tool->width(), width) << i;
+        const QRect place(tool->mapTo(&toolbar(), QPoint(0, 0)), tool->size());
+        EXPECT_GE(place.left(), right) << i;
+        right = place.right() + 1;
+    }
+    EXPECT_GT(right, toolbar().width());
 }
 
 TEST_F(LookTest, DoubleClickOnTheCaptionShowsItsText)
