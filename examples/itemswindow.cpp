@@ -5,6 +5,7 @@
 #include "ado/command.h"
 #include "platform/commandbutton.h"
 #include "platform/desktop.h"
+#include "platform/error.h"
 #include "platform/label.h"
 #include "platform/propertybag.h"
 #include "platform/textbox.h"
@@ -49,7 +50,7 @@ ItemsWindow::ItemsWindow(QString databasePath, QString designPath, QWidget* pare
 {
     setObjectName(QStringLiteral("frmItems"));
     setCaption(QStringLiteral("Items - korvane demo"));
-    resize(720, 330);
+    resize(720, 280);
 
     m_toolbar = new ctlZEVRAToolbarA(this);
     m_toolbar->setObjectName(ToolbarInstance);
@@ -80,6 +81,9 @@ ItemsWindow::ItemsWindow(QString databasePath, QString designPath, QWidget* pare
     connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterActionRefresh, this, &ItemsWindow::onAfterActionRefresh);
     connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterPrint, this, &ItemsWindow::onAfterPrint);
     connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterCancel, this, &ItemsWindow::onAfterCancel);
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterActionDelete, this, &ItemsWindow::onAfterActionDelete);
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterQueryFind, this, &ItemsWindow::onAfterQueryFind);
+    connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterQueryQuery, this, &ItemsWindow::onAfterQueryQuery);
 
     setMode(Mode::Browse);
     layoutFields();
@@ -331,5 +335,52 @@ void ItemsWindow::onAfterPrint()
 void ItemsWindow::onAfterCancel()
 {
     setMode(Mode::Browse);
+    showCurrent();
+}
+
+void ItemsWindow::onAfterActionDelete()
+{
+    // The toolbar deleted through a statement of its own: the list here is stale.
+    const QVariant shown = trimmedText(m_boxes[ItemID]);
+    m_items->Requery();
+    moveToItem(shown);
+    showCurrent();
+}
+
+void ItemsWindow::onAfterQueryFind(std::shared_ptr<ado::Recordset>& found)
+{
+    // GetRecord has shown the found item; browsing goes on from it.
+    if (!found || found->State() != ado::adStateOpen || found->Eof() == platform::True)
+        return;
+    moveToItem(found->fields().Item(QStringLiteral("ItemID")).Value().toText());
+    updateStatus();
+}
+
+void ItemsWindow::onAfterQueryQuery(std::shared_ptr<ado::Recordset>& result)
+{
+    const QVariant shown = trimmedText(m_boxes[ItemID]);
+    bool itemRows = result && result != m_items && result->State() == ado::adStateOpen;
+    if (itemRows) {
+        try {
+            for (const Column& column : columns)
+                result->fields().Item(QLatin1String(column.field));
+        } catch (const platform::Error&) {
+            itemRows = false;  // not rows this window can show
+        }
+    }
+    if (itemRows
+        && platform::msgBox(QStringLiteral("Browse the rows of the query in this window instead of all items?"),
+                            platform::MsgButtons::YesNo, platform::MsgIcon::Question, QStringLiteral("Query"))
+               == platform::MsgResult::Yes) {
+        m_items = result;
+        m_toolbar->setDBRecordset(m_items);
+        if (m_items->RecordCount() > 0)
+            m_items->MoveFirst();
+        showCurrent();
+        return;
+    }
+    // The query window walked this list to its end and may have changed rows.
+    m_items->Requery();
+    moveToItem(shown);
     showCurrent();
 }
