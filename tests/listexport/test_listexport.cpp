@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -313,4 +314,35 @@ TEST(QuilletWithListView, ExportsTheRecordListInItsOrder)
     ASSERT_TRUE(quillet.attachedModel());
     EXPECT_EQ(ListExporter::toCsv(*quillet.attachedModel()),
               QByteArray("ID,Name\r\n1,\"a\"\"q\"\"\"\r\n2,\"b,c\"\r\n3,\r\n"));
+}
+
+TEST(QuilletClick, OpensItsOwnDialogOnTheAttachedList)
+{
+    ScriptedDesktop desktop;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto model = makeModel({QStringLiteral("A")}, {{QStringLiteral("1")}, {QStringLiteral("2")}});
+    QTreeView view;
+    view.setModel(model.get());
+    tesmarin::ctlQuillet quillet;
+    quillet.AttachListView(&view);
+    quillet.setExportTitle(QStringLiteral("Numbers"));
+
+    const QString path = dir.filePath(QStringLiteral("n.csv"));
+    desktop.queueModal([&](platform::Form& form) {
+        auto* dialog = qobject_cast<tesmarin::ExportDialog*>(&form);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->Caption(), QStringLiteral("Export - Numbers"));
+        EXPECT_EQ(dialog->target(), tesmarin::ExportDialog::Target::Csv);
+        EXPECT_TRUE(dialog->exportToFile(path));
+        dialog->Unload();
+    });
+    auto* button = quillet.findChild<QPushButton*>();
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(desktop.modalShows(), 1);
+    QFile csv(path);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), QByteArray("A\r\n1\r\n2\r\n"));
+    EXPECT_TRUE(desktop.boxes().empty());
 }
