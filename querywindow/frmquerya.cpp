@@ -66,6 +66,7 @@ void appendUtf8(std::string& out, const QString& text)
 frmQueryA::frmQueryA(QWidget* parent) : platform::Form(parent)
 {
     buildDesign();
+    buildAdvancedTab();
 }
 
 frmQueryA::~frmQueryA() = default;
@@ -188,10 +189,6 @@ ado::RecordsetPtr frmQueryA::ConnectRS_Requery(QString& sRequery)
     rs->Open(sRequery, moDBToMapToLV, ado::adOpenKeyset, ado::adLockPessimistic, ado::adOptionUnspecified);
     moRSToMapToLV = rs;
     return rs;
-}
-
-void frmQueryA::Requery_Proc()
-{
 }
 
 void frmQueryA::LvFind()
@@ -319,34 +316,7 @@ void frmQueryA::FillLVControl()
     platform::trap(procedure, [&] { list->setView(platform::ListView::Report); });
 }
 
-// The builder's lists.
-void frmQueryA::FillOthers()
-{
-}
-
-void frmQueryA::FillOthers_Actions()
-{
-}
-
-void frmQueryA::FillOthers_Fields()
-{
-}
-
-void frmQueryA::FillOthers_Clause1()
-{
-}
-
-void frmQueryA::FillOthers_Alphabets()
-{
-}
-
-void frmQueryA::FillOthers_Clause2()
-{
-}
-
-void frmQueryA::FillOthers_Operators()
-{
-}
+// Requery_Proc and the builder's lists FillOthers* are in frmquerya_builder.cpp.
 
 // ---- private procedures ----
 

@@ -15,10 +15,12 @@ class CommandButton;
 class Frame;
 class ImageList;
 class Label;
+class ListBox;
 class ListItem;
 class ListView;
 class PictureBox;
 class TabControl;
+class TextBox;
 class Toolbar;
 class ToolbarButton;
 } // namespace platform
@@ -52,6 +54,9 @@ public:
     // window's recordset. No handler: a failing Open reaches the caller and the window
     // keeps the recordset it had.
     ado::RecordsetPtr ConnectRS_Requery(QString& sRequery);
+    // Asks "Sure?", then opens txtSQLString's text as it stands and refreshes the window;
+    // an empty text runs nothing. No handler: a failing statement reaches the caller
+    // before anything of the window changes.
     Q_INVOKABLE void Requery_Proc();
     // Asks for a text and selects the rows whose first column begins with it.
     Q_INVOKABLE void LvFind();
@@ -65,6 +70,7 @@ public:
     // Fills the list from moRSToMapToLV: headers, "Total Records : " and the count, one
     // row per record; the recordset is left at end-of-file.
     Q_INVOKABLE void FillLVControl();
+    // The six word lists of tab "Advanced"; each fill shows its own error boxes and goes on.
     Q_INVOKABLE void FillOthers();
     Q_INVOKABLE void FillOthers_Actions();
     Q_INVOKABLE void FillOthers_Fields();
@@ -85,6 +91,16 @@ public:
     platform::Frame* Frame2() const { return m_Frame2; }
     platform::Label* lblStatus() const { return m_lblStatus; }
     platform::CommandButton* cmdClose() const { return m_cmdClose; }
+    // Tab "Advanced", inside Frame2: the word lists, the statement text and its buttons.
+    platform::ListBox* lstAction() const { return m_lstAction; }
+    platform::ListBox* lstFields() const { return m_lstFields; }
+    platform::ListBox* lstClause1() const { return m_lstClause1; }
+    platform::ListBox* lstClause2() const { return m_lstClause2; }
+    platform::ListBox* lstOperators() const { return m_lstOperators; }
+    platform::ListBox* lstAlphabets() const { return m_lstAlphabets; }
+    platform::TextBox* txtSQLString() const { return m_txtSQLString; }
+    platform::CommandButton* cmdRequery() const { return m_cmdRequery; }
+    platform::CommandButton* cmdClear() const { return m_cmdClear; }
 
 protected:
     void Form_Load() override;
@@ -100,7 +116,18 @@ private:
     void ctlRSLV_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y);
     void ctlToolBar1_ButtonClick(platform::ToolbarButton* Button);
 
+    void cmdRequery_Click();
+    void cmdClear_Click();
+    void lstAction_Click();
+    void lstFields_Click();
+    void lstClause1_Click();
+    void lstClause2_Click();
+    void lstOperators_Click();
+    void lstAlphabets_Click();
+    void txtSQLString_GotFocus();
+
     void buildDesign();
+    void buildAdvancedTab();
 
     // The header text of the column header clicked last.
     QString msSelColumn;
@@ -117,4 +144,13 @@ private:
     platform::Frame* m_Frame2 = nullptr;
     platform::Label* m_lblStatus = nullptr;
     platform::CommandButton* m_cmdClose = nullptr;
+    platform::ListBox* m_lstAction = nullptr;
+    platform::ListBox* m_lstFields = nullptr;
+    platform::ListBox* m_lstClause1 = nullptr;
+    platform::ListBox* m_lstClause2 = nullptr;
+    platform::ListBox* m_lstOperators = nullptr;
+    platform::ListBox* m_lstAlphabets = nullptr;
+    platform::TextBox* m_txtSQLString = nullptr;
+    platform::CommandButton* m_cmdRequery = nullptr;
+    platform::CommandButton* m_cmdClear = nullptr;
 };

@@ -516,8 +516,10 @@ TEST_F(QueryWindowTest, EmptyRecordsetGivesCountZero)
 TEST_F(QueryWindowTest, NoRecordsetAtAll)
 {
     auto window = openOn(nullptr);
-    // The headers, the status text and the count test each fail; then the fill ends.
-    EXPECT_EQ(boxTitles(desktop), (QStringList{"91>FillLVControl", "91>FillLVControl", "91>FillLVControl"}));
+    // The headers, the status text and the count test each fail; then the fill ends. The
+    // builder's field list fails to start its walk.
+    EXPECT_EQ(boxTitles(desktop),
+              (QStringList{"91>FillLVControl", "91>FillLVControl", "91>FillLVControl", "91>FillOthers_Fields"}));
     EXPECT_EQ(window->Caption(), QStringLiteral("Query Window : Orders"));
 }
 
