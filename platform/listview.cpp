@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -19,6 +21,72 @@ namespace {
 Error invalidPropertyValue() { return Error(380, QStringLiteral("Invalid property value")); }
 Error indexOutOfBounds() { return Error(35600, QStringLiteral("Index out of bounds")); }
 Error controlDeleted() { return Error(35605, QStringLiteral("Control has been deleted.")); }
+
+// The selection model answers isSelected by walking all of its ranges, and the tree asks
+// once a cell: after a search that selected thousands of scattered rows every paint took
+// a tenth of a second. The model keeps a flag a row, so rows are drawn from it.
+class RecordTree : public QTreeView {
+public:
+    RecordTree(ListViewModel* model, QWidget* parent)
+        : QTreeView(parent), m_model(model)
+    {
+    }
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QHeaderView* head = header();
+        const int count = head->count();
+        m_sections.clear();
+        for (int visual = 0; visual < count; ++visual) {
+            const int logical = head->logicalIndex(visual);
+            if (!head->isSectionHidden(logical))
+                m_sections.push_back(logical);
+        }
+        if (m_sections.empty())
+            return;
+
+        QStyleOptionViewItem opt = option;
+        opt.showDecorationSelected = true;  // whole rows are selected
+        if (m_model->isSelected(m_model->rowAt(index.row())))
+            opt.state |= QStyle::State_Selected;
+        opt.palette.setCurrentColorGroup(!(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                         : (opt.state & QStyle::State_Active) ? QPalette::Active
+                                                                              : QPalette::Inactive);
+        const QStyle::State state = opt.state;
+        const std::size_t last = m_sections.size() - 1;
+        for (std::size_t i = 0; i < m_sections.size(); ++i) {
+            const int logical = m_sections[i];
+            const QModelIndex cell = m_model->index(index.row(), logical);
+            opt.state = state;
+            opt.rect = QRect(columnViewportPosition(logical), option.rect.y(), head->sectionSize(logical),
+                             option.rect.height());
+            opt.viewItemPosition = last == 0 ? QStyleOptionViewItem::OnlyOne
+                : i == 0                     ? QStyleOptionViewItem::Beginning
+                : i == last                  ? QStyleOptionViewItem::End
+                                             : QStyleOptionViewItem::Middle;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, painter, this);
+            itemDelegateForIndex(cell)->paint(painter, opt, cell);
+        }
+
+        const QModelIndex current = currentIndex();
+        if (hasFocus() && current.isValid() && current.row() == index.row()) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.state |= QStyle::State_KeyboardFocusChange;
+            focus.backgroundColor = option.palette.color(
+                QPalette::Normal, (state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Base);
+            const int left = columnViewportPosition(m_sections.front());
+            const int right = columnViewportPosition(m_sections.back()) + head->sectionSize(m_sections.back());
+            focus.rect = QRect(left, option.rect.y(), right - left, option.rect.height());
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter);
+        }
+    }
+
+private:
+    ListViewModel* m_model;
+    mutable std::vector<int> m_sections;
+};
 
 } // namespace
 
@@ -148,7 +216,7 @@ ListItem ListItemCollection::Item(std::int32_t index) const
 ListView::ListView(QWidget* parent)
     : QWidget(parent)
     , m_model(new ListViewModel(this))
-    , m_tree(new QTreeView(this))
+    , m_tree(new RecordTree(m_model, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,6 +235,10 @@ ListView::ListView(QWidget* parent)
 
     QHeaderView* header = m_tree->header();
     header->setSectionsClickable(true);
+    // The header asks its selection model whether each column is selected at every paint,
+    // which walks every range of a large selection: give it one of its own, always empty.
+    header->setHighlightSections(false);
+    header->setSelectionModel(new QItemSelectionModel(m_model, header));
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
     header->setDefaultSectionSize(twipsToPixels(1440));
@@ -409,9 +481,15 @@ std::vector<qsizetype> ListView::findRows(int column, const std::function<bool(Q
     std::vector<qsizetype> found;
     QString buffer;
     const qsizetype rows = m_model->rowCount();
-    for (qsizetype p = 0; p < rows; ++p) {
-        if (test(m_model->cellView(m_model->rowAt(p), column, buffer)))
-            found.push_back(p);
+    // In storage order, front to back through the text store; then as positions.
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (test(m_model->cellView(ListViewModel::Row(r), column, buffer)))
+            found.push_back(r);
+    }
+    if (!m_model->inAppendOrder()) {
+        for (qsizetype& f : found)
+            f = m_model->positionOf(ListViewModel::Row(f));
+        std::sort(found.begin(), found.end());
     }
     return found;
 }

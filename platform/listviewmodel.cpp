@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t MinChunk = std::size_t(1) << 16;
-constexpr std::size_t MaxChunk = std::size_t(1) << 20;
+constexpr std::size_t MaxChunk = std::size_t(1) << 18;
 constexpr std::uint64_t AddressSpace = std::uint64_t(1) << 32;
 constexpr std::uint32_t Continuing = 9;  // sort state of a text that goes on past the key
 
@@ -144,12 +144,17 @@ inline std::string_view sanitized(std::string_view s, std::string& holder)
 
 } // namespace
 
-struct ListViewModel::SortEntry {
-    std::uint32_t hi;
-    std::uint32_t lo;
+// Packed to 12 bytes: a sort holds one per row.
+struct __attribute__((packed, aligned(4))) ListViewModel::SortEntry {
+    std::uint64_t key;
     std::uint32_t tag;  // sort state in the top 4 bits, storage row below
 };
 static_assert(sizeof(ListViewModel::Row) == 4);
+
+namespace {
+constexpr std::uint32_t RowMask = 0x0FFFFFFFu;
+constexpr std::uint32_t NoEntry = 0xFFFFFFFFu;
+} // namespace
 
 ListViewModel::ListViewModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -481,7 +486,7 @@ void ListViewModel::commitRows()
             for (qsizetype r = qsizetype(m_order.size()); r < total; ++r)
                 m_order.push_back(Row(r));
         }
-        m_inverse.clear();
+        std::vector<std::uint32_t>().swap(m_inverse);
         if (m_sorted) {
             if (m_exposed == 0) {
                 // Nothing is shown yet: sort first, then announce the rows in order.
@@ -530,10 +535,10 @@ void ListViewModel::commitRows()
 }
 
 // The 8 bytes of the case-folded UTF-8 text of the sort column that start at byte
-// `depth`, big-endian, zero-padded; returns the number of bytes left when the text
-// ends within them (0 to 8), else Continuing. Equal keys and equal states mean equal
-// texts, except for Continuing, which compares further at depth + 8.
-std::uint32_t ListViewModel::sortKey(Row row, std::size_t depth, std::uint64_t& key, std::string& scratch) const
+// `depth`, big-endian, zero-padded, and the sort state: the number of bytes left when
+// the text ends within them (0 to 8), else Continuing. Equal keys and states mean
+// equal texts, except for Continuing, which compares further at depth + 8.
+ListViewModel::SortEntry ListViewModel::sortEntry(Row row, std::size_t depth, std::string& scratch) const
 {
     const std::string_view s = cellUtf8(row, m_sortColumn);
     const std::size_t limit = std::min(s.size(), depth + 8);
@@ -563,94 +568,101 @@ std::uint32_t ListViewModel::sortKey(Row row, std::size_t depth, std::uint64_t& 
         total = scratch.size();
     }
     const std::size_t left = total > depth ? std::min<std::size_t>(8, total - depth) : 0;
-    std::uint64_t k = 0;
+    std::uint64_t key = 0;
     for (std::size_t i = 0; i < left; ++i) {
         unsigned b = bytes[depth + i];
         if (b >= 'A' && b <= 'Z')
             b += 'a' - 'A';
-        k |= std::uint64_t(b) << (56 - 8 * i);
+        key |= std::uint64_t(b) << (56 - 8 * i);
     }
-    key = k;
-    return total <= depth + 8 ? std::uint32_t(left) : Continuing;
+    const std::uint32_t state = total <= depth + 8 ? std::uint32_t(left) : Continuing;
+    return {key, (state << 28) | row};
 }
 
+// A sort by 8-byte keys, level by level: the rows that tie on a key and go on get the
+// next 8 bytes as their key and are sorted among themselves. The storage row breaks
+// ties, so equal texts keep the order they were appended in. Keys are read in storage
+// order, front to back through the text store, rather than in the order of the list.
 void ListViewModel::applySort()
 {
     const auto n = std::size_t(m_exposed);
     if (n == 0)
         return;
-    if (m_order.empty()) {
-        m_order.resize(count());
-        std::iota(m_order.begin(), m_order.end(), Row(0));
-    }
+    Q_ASSERT(n == std::size_t(count()));
+    std::vector<std::uint32_t>().swap(m_inverse);
+    m_order.resize(n);  // scratch during the sort, the new order at its end
     std::string scratch;
+    static_assert(sizeof(SortEntry) == 12);
     std::vector<SortEntry> entries(n);
-    for (std::size_t p = 0; p < n; ++p) {
-        const Row row = m_order[p];
-        std::uint64_t key;
-        const std::uint32_t state = sortKey(row, 0, key, scratch);
-        entries[p] = {std::uint32_t(key >> 32), std::uint32_t(key), (state << 28) | row};
-    }
-    sortRange(entries.data(), entries.data() + n, 0, scratch);
-    for (std::size_t p = 0; p < n; ++p)
-        m_order[p] = entries[p].tag & 0x0FFFFFFFu;
-    m_inverse.clear();
-}
+    for (Row row = 0; row < n; ++row)
+        entries[row] = sortEntry(row, 0, scratch);
 
-// Sorts by the keys at `depth`, then each run of equal keys whose texts go on by the
-// next 8 bytes. Rows break ties, so equal texts keep the order they were appended in.
-void ListViewModel::sortRange(SortEntry* first, SortEntry* last, std::size_t depth, std::string& scratch) const
-{
-    struct Work {
-        SortEntry* first;
-        SortEntry* last;
-        std::size_t depth;
-    };
-    std::vector<Work> stack{{first, last, depth}};
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     const auto ascendingLess = [](const SortEntry& a, const SortEntry& b) {
-        if (a.hi != b.hi)
-            return a.hi < b.hi;
-        if (a.lo != b.lo)
-            return a.lo < b.lo;
-        return a.tag < b.tag;
+        const std::uint64_t ka = a.key, kb = b.key;
+        return ka != kb ? ka < kb : a.tag < b.tag;
     };
     const auto descendingLess = [](const SortEntry& a, const SortEntry& b) {
-        if (a.hi != b.hi)
-            return a.hi > b.hi;
-        if (a.lo != b.lo)
-            return a.lo > b.lo;
-        if ((a.tag >> 28) != (b.tag >> 28))
-            return (a.tag >> 28) > (b.tag >> 28);
-        return a.tag < b.tag;
+        const std::uint64_t ka = a.key, kb = b.key;
+        if (ka != kb)
+            return ka > kb;
+        const std::uint32_t sa = a.tag >> 28, sb = b.tag >> 28;
+        return sa != sb ? sa > sb : a.tag < b.tag;
     };
 
-    while (!stack.empty()) {
-        const Work w = stack.back();
-        stack.pop_back();
-        if (w.last - w.first < 2)
-            continue;
-        if (descending)
-            std::sort(w.first, w.last, descendingLess);
-        else
-            std::sort(w.first, w.last, ascendingLess);
-        for (SortEntry* run = w.first; run != w.last;) {
-            SortEntry* end = run + 1;
-            while (end != w.last && end->hi == run->hi && end->lo == run->lo && (end->tag >> 28) == (run->tag >> 28))
-                ++end;
-            if (end - run > 1 && (run->tag >> 28) == Continuing) {
-                const std::size_t next = w.depth + 8;
-                for (SortEntry* e = run; e != end; ++e) {
-                    const Row row = e->tag & 0x0FFFFFFFu;
-                    std::uint64_t key;
-                    const std::uint32_t state = sortKey(row, next, key, scratch);
-                    *e = {std::uint32_t(key >> 32), std::uint32_t(key), (state << 28) | row};
+    struct Run {
+        std::uint32_t first;
+        std::uint32_t last;
+    };
+    std::vector<Run> runs{{0, std::uint32_t(n)}};
+    std::size_t depth = 0;
+    while (!runs.empty()) {
+        std::vector<Run> next;
+        std::size_t refill = 0;
+        for (const Run& run : runs) {
+            SortEntry* first = entries.data() + run.first;
+            SortEntry* last = entries.data() + run.last;
+            if (descending)
+                std::sort(first, last, descendingLess);
+            else
+                std::sort(first, last, ascendingLess);
+            for (std::uint32_t i = run.first; i < run.last;) {
+                std::uint32_t j = i + 1;
+                const std::uint64_t key = entries[i].key;
+                const std::uint32_t state = entries[i].tag >> 28;
+                while (j < run.last && entries[j].key == key && (entries[j].tag >> 28) == state)
+                    ++j;
+                if (j - i > 1 && state == Continuing) {
+                    next.push_back({i, j});
+                    refill += j - i;
                 }
-                stack.push_back({run, end, next});
+                i = j;
             }
-            run = end;
         }
+        if (next.empty())
+            break;
+        depth += 8;
+        if (refill * 8 < n) {
+            for (const Run& run : next) {
+                for (std::uint32_t e = run.first; e < run.last; ++e)
+                    entries[e] = sortEntry(entries[e].tag & RowMask, depth, scratch);
+            }
+        } else {
+            // Many rows tie (dates share their first 8 bytes): refill in storage order.
+            std::fill(m_order.begin(), m_order.end(), NoEntry);
+            for (const Run& run : next) {
+                for (std::uint32_t e = run.first; e < run.last; ++e)
+                    m_order[entries[e].tag & RowMask] = e;
+            }
+            for (Row row = 0; row < n; ++row) {
+                if (m_order[row] != NoEntry)
+                    entries[m_order[row]] = sortEntry(row, depth, scratch);
+            }
+        }
+        runs = std::move(next);
     }
+    for (std::size_t p = 0; p < n; ++p)
+        m_order[p] = entries[p].tag & RowMask;
 }
 
 void ListViewModel::setSelected(Row row, bool on)

@@ -77,6 +77,8 @@ public:
 
     // Positions: the view's rows, zero-based, over the committed rows.
     Row rowAt(qsizetype position) const { return m_order.empty() ? Row(position) : m_order[position]; }
+    // Whether positions are still storage rows (nothing was ever sorted).
+    bool inAppendOrder() const { return m_order.empty(); }
     // The position of a committed row, or -1. The first call after a change of order
     // builds an inverse index (4 bytes a row); later calls are constant time.
     qsizetype positionOf(Row row) const;
@@ -117,8 +119,7 @@ private:
     Row newRow(std::uint32_t offset);
     void writeRecord(Row row, const std::string& record);
     void applySort();
-    void sortRange(SortEntry* first, SortEntry* last, std::size_t depth, std::string& scratch) const;
-    std::uint32_t sortKey(Row row, std::size_t depth, std::uint64_t& key, std::string& scratch) const;
+    SortEntry sortEntry(Row row, std::size_t depth, std::string& scratch) const;
     void cellChanged(Row row, int column);
 
     static constexpr unsigned SlotBits = 16;
