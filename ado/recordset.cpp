@@ -32,6 +32,9 @@ bool onlyBlanksFrom(const QByteArray& text, int offset)
 void readRows(sqlite3* db, Statement& statement, QueryResult& result)
 {
     sqlite3_stmt* s = statement.get();
+    // The first step re-prepares a statement whose schema changed after it was prepared
+    // (another connection recreated the table), so the columns are described after it.
+    bool more = statement.step();
     const int n = statement.columnCount();
     std::vector<char> dateColumn(std::size_t(n), 0);
     result.columns.resize(std::size_t(n));
@@ -46,7 +49,7 @@ void readRows(sqlite3* db, Statement& statement, QueryResult& result)
     rows = RowStore(n);
     // The connection is used by one thread only (it is opened without a mutex), so the
     // column values may be read through sqlite3_value, which skips the per-call checks.
-    while (statement.step()) {
+    for (; more; more = statement.step()) {
         for (int c = 0; c < n; ++c) {
             sqlite3_value* value = sqlite3_column_value(s, c);
             switch (sqlite3_value_type(value)) {

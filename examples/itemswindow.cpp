@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QTextDocument>
 
+#include <algorithm>
+
 using korvane::ctlZEVRAToolbarA;
 using platform::Variant;
 
@@ -342,8 +344,16 @@ void ItemsWindow::onAfterActionDelete()
 {
     // The toolbar deleted through a statement of its own: the list here is stale.
     const QVariant shown = trimmedText(m_boxes[ItemID]);
+    const std::int64_t row = m_items->currentRow();
     m_items->Requery();
     moveToItem(shown);
+    const std::int64_t count = m_items->rowCount();
+    if (count > 0 && m_items->fields().Item(QStringLiteral("ItemID")).Value().toText() != shown.toString()) {
+        // The item shown is gone: its neighbour takes its place.
+        m_items->MoveFirst();
+        for (std::int64_t i = 0; i < std::min(row, count - 1); ++i)
+            m_items->MoveNext();
+    }
     showCurrent();
 }
 

@@ -63,6 +63,9 @@ private:
     void onAfterActionRefresh();
     void onAfterPrint();
     void onAfterCancel();
+    void onAfterActionDelete();
+    void onAfterQueryFind(std::shared_ptr<ado::Recordset>& found);
+    void onAfterQueryQuery(std::shared_ptr<ado::Recordset>& result);
 
     QString m_databasePath;
     QString m_designPath;

@@ -334,3 +334,21 @@ TEST_F(RecordsetTest, RecordsetOutlivesItsConnection)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordsetSchema, ColumnsAreDescribedAfterAnotherConnectionRecreatedTheTable)
+{
+    SqliteFixture db{QStringLiteral("CREATE TABLE t(flag BIT); INSERT INTO t VALUES(1);")};
+    auto first = ado::Recordset::create();
+    first->Open(QStringLiteral("SELECT * FROM t"), db.connection(), ado::adOpenKeyset);
+    EXPECT_EQ(first->fields()[0].Type(), ado::adBoolean);
+
+    db.exec(QStringLiteral("DROP TABLE t; CREATE TABLE t(flag DATE); INSERT INTO t VALUES('2026-12-26');"));
+    auto second = ado::Recordset::create();
+    second->Open(QStringLiteral("SELECT * FROM t"), db.connection(), ado::adOpenKeyset);
+    EXPECT_EQ(second->fields()[0].Type(), ado::adDate);
+    EXPECT_EQ(second->fields()[0].Value().type(), platform::Variant::Type::Date);
+}
+
+} // namespace
