@@ -131,6 +131,54 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ItemSeparator12", item("mnuPopUpItem", 12), false, {}, 2}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
+// The keys that lead to the record operations: each reaches its command, seen here by
+// the command's before event and the box it shows first (an empty input ends Delete and
+// Find; the Query command without a connection shows its notice).
+struct RouteCase {
+    const char* name;
+    Trigger trigger;
+    QStringList events;
+    const char* firstBox;  // the title of the input box, or the text of the message box
+    bool input;
+};
+
+class RecordRoutes : public ToolbarHostTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(RecordRoutes, ReachTheirCommands)
+{
+    const RouteCase& c = GetParam();
+    if (c.input)
+        desktop.queueInput(QString());
+    c.trigger.run(control());
+    EXPECT_EQ(host.log, c.events);
+    if (c.input) {
+        ASSERT_EQ(desktop.inputBoxes().size(), 1u);
+        EXPECT_EQ(desktop.inputBoxes()[0].title, QLatin1String(c.firstBox));
+    } else {
+        ASSERT_EQ(desktop.boxes().size(), 1u);
+        EXPECT_EQ(desktop.boxes()[0].text, QLatin1String(c.firstBox));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RecordRoutes,
+    ::testing::Values(
+        RouteCase{"ButtonQueryBody", button("query"),
+                  events({"OnToolbarButtonClick", "OnBeforeQueryQuery", "OnAfterQueryQuery"}),
+                  "No DBConnection passed to User Control", false},
+        RouteCase{"MenuQueryQuery", buttonMenu("query", "queryquery"),
+                  events({"OnToolbarButtonMenuClick", "OnBeforeQueryQuery", "OnAfterQueryQuery"}),
+                  "No DBConnection passed to User Control", false},
+        RouteCase{"MenuFind", buttonMenu("query", "find"), events({"OnToolbarButtonMenuClick", "OnBeforeQueryFind"}),
+                  "Find...", true},
+        RouteCase{"MenuDelete", buttonMenu("action", "delete"),
+                  events({"OnToolbarButtonMenuClick", "OnBeforeActionDelete"}), "Delete...", true},
+        RouteCase{"ItemDelete", item("mnuPopUpAction", 2), events({"OnBeforeActionDelete"}), "Delete...", true},
+        RouteCase{"ItemQuery", item("mnuPopupQuery", 1), events({"OnBeforeQueryQuery", "OnAfterQueryQuery"}),
+                  "No DBConnection passed to User Control", false},
+        RouteCase{"ItemFind", item("mnuPopupQuery", 2), events({"OnBeforeQueryFind"}), "Find...", true}),
+    [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ToolbarHostTest, ButtonFourteenRaisesOnlyItsClick)
 {
     clickButton(control(), 14);
