@@ -350,9 +350,10 @@ TEST_F(DispatchTest, PropertiesGoThroughTheirSetters)
     EXPECT_EQ(control().ParentForm(), &host);
     EXPECT_EQ(get(0x6803000b).toObject(), &host);
 
+    // Wiring the window recolours its toolbar instance, which is this control.
     EXPECT_EQ(notified, (QStringList{QStringLiteral("Title"), QStringLiteral("BackColor"),
                                      QStringLiteral("ToolbarCaptions"), QStringLiteral("TE0ColumnPrimaryKey"),
-                                     QStringLiteral("ParentForm")}));
+                                     QStringLiteral("BackColor"), QStringLiteral("ParentForm")}));
 }
 
 TEST_F(DispatchTest, RecordsetsTravelInHandles)
