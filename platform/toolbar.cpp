@@ -453,9 +453,14 @@ void Toolbar::relayout()
     fitStrip();
 }
 
+int Toolbar::neededWidth() const
+{
+    return m_layout->minimumSize().width();
+}
+
 void Toolbar::fitStrip()
 {
-    m_strip->setGeometry(0, 0, std::max(width(), m_layout->minimumSize().width()), height());
+    m_strip->setGeometry(0, 0, std::max(width(), neededWidth()), height());
 }
 
 void Toolbar::setAlign(std::int16_t align)

@@ -189,6 +189,10 @@ public:
     // Redraws at once.
     void Refresh();
 
+    // The width in pixels that shows every visible button; a narrower toolbar cuts off
+    // the last ones.
+    int neededWidth() const;
+
 signals:
     // A click on the body of an enabled button (for a drop-down button, not its arrow).
     void ButtonClick(platform::ToolbarButton* Button);
