@@ -1,4 +1,5 @@
 #include "itemswindow.h"
+#include "toolbarlookchooser.h"
 
 #include "toolbar/ctlzevratoolbara.h"
 
@@ -9,6 +10,7 @@
 #include "platform/label.h"
 #include "platform/propertybag.h"
 #include "platform/textbox.h"
+#include "platform/toolbar.h"
 
 #include <QDate>
 #include <QEvent>
@@ -69,6 +71,7 @@ ItemsWindow::ItemsWindow(QString databasePath, QString designPath, QWidget* pare
     }
     m_closeButton = new platform::CommandButton(QStringLiteral("&Close"), this);
     m_closeButton->setObjectName(QStringLiteral("ctlZEVRACloseButtonA1"));
+    m_lookChooser = new ToolbarLookChooser(m_toolbar, this);
 
     // The saved design comes back before the toolbar is first shown.
     platform::DesignStore store(m_designPath);
@@ -197,6 +200,16 @@ void ItemsWindow::layoutFields()
     const QSize button(96, 30);
     m_closeButton->setGeometry(width() - Margin - button.width(), height() - Margin - button.height(), button.width(),
                                button.height());
+    const QSize chooser = m_lookChooser->sizeHint();
+    m_lookChooser->setGeometry(Margin, height() - Margin - (button.height() + chooser.height()) / 2, chooser.width(),
+                               chooser.height());
+
+    // Room for every button of the toolbar and every box; the toolbar grows with its
+    // pictures and captions.
+    const auto* buttons = m_toolbar->findChild<platform::Toolbar*>(QStringLiteral("Toolbar1"));
+    const int lastBox = top + FieldCount * (RowHeight + RowGap) - RowGap;
+    setMinimumSize(std::max(buttons ? buttons->neededWidth() : 0, Margin + LabelWidth + BoxWidth + Margin),
+                   lastBox + Margin + button.height() + Margin);
 }
 
 void ItemsWindow::resizeEvent(QResizeEvent* event)

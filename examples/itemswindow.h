@@ -17,6 +17,7 @@ class CommandButton;
 class Label;
 class TextBox;
 }
+class ToolbarLookChooser;
 
 // The demo's data-entry window over the Items table: one text box per column, the
 // navigation toolbar as "ctlZEVRAToolbarA1" and the close button
@@ -75,6 +76,7 @@ private:
 
     korvane::ctlZEVRAToolbarA* m_toolbar;
     platform::CommandButton* m_closeButton;
+    ToolbarLookChooser* m_lookChooser;
     static constexpr int FieldCount = 5;
     platform::Label* m_labels[FieldCount];
     platform::TextBox* m_boxes[FieldCount];

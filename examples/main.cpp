@@ -12,12 +12,14 @@
 #include "toolbar/ctlzevratoolbara.h"
 
 #include "platform/error.h"
+#include "platform/toolbar.h"
 #include "platform/types.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -56,7 +58,10 @@ int main(int argc, char** argv)
     const QCommandLineOption noCaptions(QStringLiteral("no-captions"), QStringLiteral("Hide the button captions."));
     const QCommandLineOption statusBar(QStringLiteral("status-bar"), QStringLiteral("Show the status strip."));
     const QCommandLineOption noStatusBar(QStringLiteral("no-status-bar"), QStringLiteral("Hide the status strip."));
-    parser.addOptions({screenshot, iconSize, captions, noCaptions, statusBar, noStatusBar});
+    // For screenshots of the new/edit state: runs the New command once the window shows.
+    QCommandLineOption newState(QStringLiteral("new-state"), QStringLiteral("Start a new item."));
+    newState.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({screenshot, iconSize, captions, noCaptions, statusBar, noStatusBar, newState});
     parser.process(app);
 
     try {
@@ -70,6 +75,10 @@ int main(int argc, char** argv)
             toolbar->setStatusBar(parser.isSet(statusBar) ? platform::True : platform::False);
 
         window.Show();
+        if (parser.isSet(newState)) {
+            if (auto* buttons = toolbar->findChild<platform::Toolbar*>(QStringLiteral("Toolbar1")))
+                buttons->Buttons(QStringLiteral("new"))->toolButton()->click();
+        }
         if (parser.isSet(screenshot)) {
             settle();
             const QString file = parser.value(screenshot);
