@@ -377,10 +377,6 @@ void frmQueryA::ctlRSLV_ItemClick(const platform::ListItem& Item)
     msLV0ColPrimaryKey = platform::Variant(Item.Text());
 }
 
-void frmQueryA::ctlRSLV_MouseDown(std::int16_t, std::int16_t, float, float)
-{
-}
-
 void frmQueryA::ctlToolBar1_ButtonClick(platform::ToolbarButton* Button)
 {
     const QString key = Button->Key();
