@@ -450,9 +450,12 @@ TEST_F(OwnRoad, WiredToAnotherWindowEachWindowBringsItsOwnPresses)
     EXPECT_EQ(befores(host.log), list({"OnBeforeNew", "OnBeforeNew"}));
     EXPECT_EQ(keyDowns.keys, (std::vector<Key>{{78, 2}, {78, 2}}));
 
+    // Close is the container's, Esc the stored window's.
+    press(other, Qt::Key_O, Ctrl);
+    EXPECT_FALSE(host.isLoaded());
+    EXPECT_TRUE(other.isLoaded());
     press(other, Qt::Key_Escape);
     EXPECT_FALSE(other.isLoaded());
-    EXPECT_TRUE(host.isLoaded());
 }
 
 TEST_F(OwnRoad, WiredToItsWindowWithThePreviewTurnedOffItStillGetsItsOwnPresses)
