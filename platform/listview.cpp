@@ -110,14 +110,14 @@ double ColumnHeader::Width() const
 {
     if (!m_list)
         throw Error::objectNotSet();
-    return pixelsToTwips(m_list->m_tree->header()->sectionSize(m_column));
+    return pixelsToTwips(m_list->columnWidth(m_column));
 }
 
 void ColumnHeader::setWidth(double twips)
 {
     if (!m_list)
         throw Error::objectNotSet();
-    m_list->m_tree->header()->resizeSection(m_column, std::max(0, twipsToPixels(twips)));
+    m_list->setColumnWidth(m_column, std::max(0, twipsToPixels(twips)));
 }
 
 // --- ListItem ---------------------------------------------------------------------
@@ -183,6 +183,12 @@ ColumnHeader ColumnHeaderCollection::Add(const QString& text)
 {
     const int column = m_list->m_model->addHeader(text);
     m_list->applyView();
+    m_list->showSortIndicator();
+    if (m_list->m_model->selectedCount() > 0) {
+        // The view's selected ranges end at the old last column.
+        m_list->m_selectionDirty = true;
+        m_list->scheduleSync();
+    }
     return ColumnHeader(m_list, column);
 }
 
@@ -208,6 +214,7 @@ ListItem ListItemCollection::Item(std::int32_t index) const
     if (index < 1 || index > m_list->m_model->count())
         throw indexOutOfBounds();
     m_list->ensureOrdered();
+    m_list->m_model->prefetch(index - 1);  // callers mostly walk the list from 1 to Count
     return m_list->itemAtRow(m_list->m_model->rowAt(index - 1));
 }
 
@@ -254,6 +261,8 @@ ListView::ListView(QWidget* parent)
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         const QString text = m_model->headerText(section);
         userAction([&] { emit ColumnClick(section + 1, text); });
+        // The header flips its own indicator on a click; the list's settings decide.
+        showSortIndicator();
     });
     connect(m_tree, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (!index.isValid())
@@ -287,8 +296,28 @@ void ListView::applyView()
 {
     const bool report = m_view == Report;
     m_tree->setHeaderHidden(!report);
-    for (int c = 1; c < m_model->headerCount(); ++c)
+    const QHeaderView* header = m_tree->header();
+    for (int c = 1; c < m_model->headerCount(); ++c) {
+        if (!report && !header->isSectionHidden(c))
+            m_hiddenWidths[c] = header->sectionSize(c);  // a hidden section reports 0
         m_tree->setColumnHidden(c, !report);
+    }
+}
+
+int ListView::columnWidth(int column) const
+{
+    const QHeaderView* header = m_tree->header();
+    if (header->isSectionHidden(column))
+        return m_hiddenWidths.value(column, header->defaultSectionSize());
+    return header->sectionSize(column);
+}
+
+void ListView::setColumnWidth(int column, int pixels)
+{
+    QHeaderView* header = m_tree->header();
+    if (header->isSectionHidden(column))
+        m_hiddenWidths[column] = pixels;
+    header->resizeSection(column, pixels);  // kept for a hidden one until it shows
 }
 
 void ListView::setSorted(Boolean sorted)
@@ -318,12 +347,18 @@ void ListView::applySortSettings()
     const bool on = m_sorted != False;
     const auto order = m_sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_model->setSorting(on, m_sortKey, order);
-    QHeaderView* header = m_tree->header();
-    header->setSortIndicatorShown(on);
-    if (on)
-        header->setSortIndicator(m_sortKey, order);
+    showSortIndicator();
     if (on)
         scheduleSync();
+}
+
+void ListView::showSortIndicator()
+{
+    QHeaderView* header = m_tree->header();
+    const bool on = m_sorted != False;
+    header->setSortIndicatorShown(on);
+    if (on)
+        header->setSortIndicator(m_sortKey, m_sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void ListView::setFontSize(double points)
@@ -381,6 +416,7 @@ void ListView::clearHeaders()
 {
     clearViewSelection();
     m_model->clearHeaders();
+    m_hiddenWidths.clear();
     // Selections span the columns; rows stay selected in the model.
     m_selectionDirty = m_model->selectedCount() > 0;
     if (m_selectionDirty)

@@ -5,6 +5,7 @@
 #include "types.h"
 
 #include <QFont>
+#include <QHash>
 #include <QWidget>
 
 #include <cstdint>
@@ -209,6 +210,9 @@ private:
     void scheduleSync();
     void ensureOrdered();
     void applySortSettings();
+    void showSortIndicator();
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int pixels);
     void applyView();
     void rebuildViewSelection();
     void clearViewSelection();
@@ -227,6 +231,8 @@ private:
     Boolean m_sorted = False;
     std::int16_t m_sortKey = 0;
     std::int16_t m_sortOrder = 0;
+
+    QHash<int, int> m_hiddenWidths;  // pixels of the columns that a view mode hides
 
     bool m_syncPosted = false;
     bool m_selectionDirty = false;

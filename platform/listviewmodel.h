@@ -77,6 +77,15 @@ public:
 
     // Positions: the view's rows, zero-based, over the committed rows.
     Row rowAt(qsizetype position) const { return m_order.empty() ? Row(position) : m_order[position]; }
+    // A hint that the row at `position` is read soon: a walk over the list in its order
+    // jumps through the store, and the hint lets those reads overlap.
+    void prefetch(qsizetype position) const
+    {
+        if (position + 32 < m_exposed)
+            prefetchAddress(&m_rowOffset[rowAt(position + 32)]);
+        if (position + 16 < m_exposed)
+            prefetchAddress(at(m_rowOffset[rowAt(position + 16)]));
+    }
     // Whether positions are still storage rows (nothing was ever sorted).
     bool inAppendOrder() const { return m_order.empty(); }
     // The position of a committed row, or -1. The first call after a change of order
@@ -114,6 +123,15 @@ private:
     struct SortEntry;
 
     char* at(std::uint32_t offset) const { return m_slotBase[offset >> SlotBits] + (offset & SlotMask); }
+    // GCC 12 drops __builtin_prefetch inside such small inline members; the instruction stays.
+    static void prefetchAddress(const void* p)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+        __builtin_prefetch(p);
+#endif
+    }
     char* allocate(std::size_t size, std::uint32_t& offset);
     std::size_t recordSize(Row row) const;
     Row newRow(std::uint32_t offset);

@@ -396,6 +396,12 @@ TEST_F(ListViewTest, ClassicInterface)
     EXPECT_EQ(h2.Text(), QStringLiteral("Qty"));
     EXPECT_EQ(list.ColumnHeaders().Count(), 2);
     EXPECT_EQ(list.ColumnHeaders().Item(1).Text(), QStringLiteral("Name"));
+    h2.setWidth(1500);  // hidden in icon view, and kept
+    EXPECT_DOUBLE_EQ(list.ColumnHeaders().Item(2).Width(), 1500);
+    list.setView(ListView::Report);
+    EXPECT_DOUBLE_EQ(h2.Width(), 1500);
+    EXPECT_DOUBLE_EQ(h1.Width(), 1440);
+    list.setView(ListView::Icon);
 
     ListItem a = list.ListItems().Add("apple");
     a.setSubItems(1, "3");
@@ -570,6 +576,14 @@ TEST_F(ListViewTest, UserClicksReachTheFlagsAndTheSignals)
     ASSERT_EQ(columnClicks.count(), 1);
     EXPECT_EQ(columnClicks[0][0].toInt(), 2);
     EXPECT_EQ(columnClicks[0][1].toString(), QStringLiteral("qty"));
+
+    // A click sorts nothing by itself: the handler sets the list's sorting.
+    EXPECT_EQ(column(0), QStringList({"one", "two", "three"}));
+    list.setSorted(True);
+    list.setSortKey(1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, qty);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 TEST_F(ListViewTest, ErrorInAHandlerShowsTheBoxAndEndsTheAction)
