@@ -277,7 +277,10 @@ ListView::ListView(QWidget* parent)
     applyView();
 }
 
-ListView::~ListView() = default;
+ListView::~ListView()
+{
+    delete m_tree;  // before the model it draws, which is the older child
+}
 
 ListItem ListView::itemAtRow(ListViewModel::Row row) const
 {

@@ -226,6 +226,7 @@ ListViewModel::Row ListViewModel::newRow(std::uint32_t offset)
 {
     const auto row = Row(m_rowOffset.size());
     m_rowOffset.push_back(offset);
+    m_tailRow = row;
     if ((row & 63) == 0)
         m_selected.push_back(0);
     return row;
@@ -356,13 +357,13 @@ QStringView ListViewModel::cellView(Row row, int column, QString& buffer) const
 
 void ListViewModel::writeRecord(Row row, const std::string& record)
 {
-    const std::uint32_t old = m_rowOffset[row];
-    if (old + recordSize(row) == m_writeOffset)
-        m_writeOffset = old;  // the last record written: rewrite it in place
+    if (row == m_tailRow)
+        m_writeOffset = m_rowOffset[row];  // the last record written: rewrite it in place
     std::uint32_t offset;
     char* p = allocate(record.size(), offset);
     std::memcpy(p, record.data(), record.size());
     m_rowOffset[row] = offset;
+    m_tailRow = row;
 }
 
 void ListViewModel::setCell(Row row, int column, QStringView text)
@@ -376,7 +377,7 @@ void ListViewModel::setCell(Row row, int column, QStringView text)
     const std::size_t len = utf8Length(text);
 
     // A fill sets the cells of its newest row left to right: append in place.
-    if (std::size_t(column) >= cells && column < 127 && offset + recordSize(row) == m_writeOffset) {
+    if (std::size_t(column) >= cells && column < 127 && row == m_tailRow) {
         const std::size_t extra = (std::size_t(column) - cells) + varintSize(len) + len;
         if (m_writeOffset + extra <= m_writeEnd) {
             char* p = at(std::uint32_t(m_writeOffset));
@@ -441,6 +442,7 @@ void ListViewModel::clearRows()
     std::vector<std::uint64_t>().swap(m_selected);
     m_writeOffset = m_writeEnd = 0;
     m_storeBytes = 0;
+    m_tailRow = NoRow;
     m_selectedCount = 0;
     m_exposed = 0;
     m_sortPending = false;

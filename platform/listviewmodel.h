@@ -159,6 +159,8 @@ private:
     qsizetype m_selectedCount = 0;
     qsizetype m_exposed = 0;
     std::uint32_t m_generation = 0;
+    static constexpr Row NoRow = 0xFFFFFFFFu;
+    Row m_tailRow = NoRow;  // the row whose record ends the store: edited in place
 
     bool m_sorted = false;
     bool m_sortPending = false;

@@ -7,8 +7,11 @@
 //   plain_ms     the plain loop, on average
 //   list_ms      the measured work, on average
 //   matches      rows the search selected
-//   B/row        peak heap of the list (load, paint, two sorts, a search) per row,
-//                beyond what the open database already held
+//   B/row        peak resident memory of the list per row (load, paint, two sorts, a
+//                search), beyond the empty list on the screen and the open database
+//   heap_B/row   the same as allocated bytes; it counts capacity never touched, such as
+//                the tail of the tree view's row array, which Qt rounds up to a power of
+//                two (not counted under the sanitizers: 0)
 //   model_B/row  what the model itself holds per row afterwards
 //
 // BM_LoadAndPaint fills through the bulk call from the statement's UTF-8 texts;
@@ -42,24 +45,25 @@
 #include <random>
 
 // --- heap accounting --------------------------------------------------------------
-// The program's own malloc family, counting live bytes and their peak (not with the
-// sanitizers, which bring their own).
+// The program's own malloc family, counting live bytes and their peak while `counting`
+// is on (BM_Memory alone, so the timings pay nothing for it), except under the
+// sanitizers, which bring their own.
 namespace {
+std::atomic<bool> counting{false};
 std::atomic<long long> liveBytes{0};
 std::atomic<long long> peakBytes{0};
 inline void counted(void* p)
 {
-    if (!p)
+    if (!p || !counting.load(std::memory_order_relaxed))
         return;
-    const long long now = liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed)
-        + static_cast<long long>(malloc_usable_size(p));
-    long long peak = peakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    const auto size = static_cast<long long>(malloc_usable_size(p));
+    const long long now = liveBytes.fetch_add(size, std::memory_order_relaxed) + size;
+    if (now > peakBytes.load(std::memory_order_relaxed))
+        peakBytes.store(now, std::memory_order_relaxed);
 }
 inline void uncounted(void* p)
 {
-    if (p)
+    if (p && counting.load(std::memory_order_relaxed))
         liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
 }
 } // namespace
@@ -455,9 +459,14 @@ void BM_Memory(benchmark::State& state)
         malloc_trim(0);  // free pages would hide the list's growth
         resetResidentPeak();
         const double residentBase = residentBytes("VmRSS");
-        const long long base = liveBytes.load();
-        peakBytes.store(base);
+        // Blocks made before and freed inside count down from here; the list's own are
+        // made inside, so its peak stands above the base.
+        liveBytes.store(0);
+        peakBytes.store(0);
+        const long long base = 0;
+        counting.store(true);
         cycle(*list);
+        counting.store(false);
         state.counters["B/row"] = (residentBytes("VmHWM") - residentBase) / double(rows);
         state.counters["heap_B/row"] = heapCounted ? double(peakBytes.load() - base) / double(rows) : 0.0;
         state.counters["model_B/row"] = double(list->model()->memoryUsage()) / double(rows);
