@@ -325,7 +325,7 @@ void ListView::setColumnWidth(int column, int pixels)
 
 void ListView::setSorted(Boolean sorted)
 {
-    m_sorted = sorted;
+    m_sorted = toBoolean(sorted != False);  // a Boolean property: any non-zero is True
     applySortSettings();
 }
 

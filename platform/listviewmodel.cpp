@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -153,7 +155,6 @@ static_assert(sizeof(ListViewModel::Row) == 4);
 
 namespace {
 constexpr std::uint32_t RowMask = 0x0FFFFFFFu;
-constexpr std::uint32_t NoEntry = 0xFFFFFFFFu;
 } // namespace
 
 ListViewModel::ListViewModel(QObject* parent)
@@ -583,19 +584,29 @@ ListViewModel::SortEntry ListViewModel::sortEntry(Row row, std::size_t depth, st
 
 // A sort by 8-byte keys, level by level: the rows that tie on a key and go on get the
 // next 8 bytes as their key and are sorted among themselves. The storage row breaks
-// ties, so equal texts keep the order they were appended in. Keys are read in storage
-// order, front to back through the text store, rather than in the order of the list.
+// ties, so equal texts keep the order they were appended in. The first keys are read
+// in storage order, front to back through the text store.
+//
+// Memory: the entries (12 bytes a row) are the sort's only large buffer. The old order
+// is dropped first and the new one is packed into the front of the entries' buffer,
+// which then shrinks in place, so the peak stays at 12 bytes a row above the list.
 void ListViewModel::applySort()
 {
     const auto n = std::size_t(m_exposed);
     if (n == 0)
         return;
     Q_ASSERT(n == std::size_t(count()));
-    std::vector<std::uint32_t>().swap(m_inverse);
-    m_order.resize(n);  // scratch during the sort, the new order at its end
-    std::string scratch;
     static_assert(sizeof(SortEntry) == 12);
-    std::vector<SortEntry> entries(n);
+    std::vector<std::uint32_t>().swap(m_inverse);
+    std::vector<Row>().swap(m_order);
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<void, Free> buffer(std::malloc(n * sizeof(SortEntry)));
+    if (!buffer)
+        throw outOfMemory();
+    auto* entries = static_cast<SortEntry*>(buffer.get());
+    std::string scratch;
     for (Row row = 0; row < n; ++row)
         entries[row] = sortEntry(row, 0, scratch);
 
@@ -620,51 +631,50 @@ void ListViewModel::applySort()
     std::size_t depth = 0;
     while (!runs.empty()) {
         std::vector<Run> next;
-        std::size_t refill = 0;
         for (const Run& run : runs) {
-            SortEntry* first = entries.data() + run.first;
-            SortEntry* last = entries.data() + run.last;
             if (descending)
-                std::sort(first, last, descendingLess);
+                std::sort(entries + run.first, entries + run.last, descendingLess);
             else
-                std::sort(first, last, ascendingLess);
+                std::sort(entries + run.first, entries + run.last, ascendingLess);
             for (std::uint32_t i = run.first; i < run.last;) {
                 std::uint32_t j = i + 1;
                 const std::uint64_t key = entries[i].key;
                 const std::uint32_t state = entries[i].tag >> 28;
                 while (j < run.last && entries[j].key == key && (entries[j].tag >> 28) == state)
                     ++j;
-                if (j - i > 1 && state == Continuing) {
+                if (j - i > 1 && state == Continuing)
                     next.push_back({i, j});
-                    refill += j - i;
-                }
                 i = j;
             }
         }
-        if (next.empty())
-            break;
         depth += 8;
-        if (refill * 8 < n) {
-            for (const Run& run : next) {
-                for (std::uint32_t e = run.first; e < run.last; ++e)
-                    entries[e] = sortEntry(entries[e].tag & RowMask, depth, scratch);
-            }
-        } else {
-            // Many rows tie (dates share their first 8 bytes): refill in storage order.
-            std::fill(m_order.begin(), m_order.end(), NoEntry);
-            for (const Run& run : next) {
-                for (std::uint32_t e = run.first; e < run.last; ++e)
-                    m_order[entries[e].tag & RowMask] = e;
-            }
-            for (Row row = 0; row < n; ++row) {
-                if (m_order[row] != NoEntry)
-                    entries[m_order[row]] = sortEntry(row, depth, scratch);
+        // The tied rows lie anywhere in the store: read ahead of the walk.
+        for (const Run& run : next) {
+            for (std::uint32_t e = run.first; e < run.last; ++e) {
+                if (e + 32 < run.last)
+                    prefetchAddress(&m_rowOffset[entries[e + 32].tag & RowMask]);
+                if (e + 16 < run.last)
+                    prefetchAddress(at(m_rowOffset[entries[e + 16].tag & RowMask]));
+                entries[e] = sortEntry(entries[e].tag & RowMask, depth, scratch);
             }
         }
         runs = std::move(next);
     }
-    for (std::size_t p = 0; p < n; ++p)
-        m_order[p] = entries[p].tag & RowMask;
+
+    // Row p goes to bytes [4p, 4p + 4), which no entry still to be read occupies.
+    auto* bytes = static_cast<char*>(buffer.get());
+    for (std::size_t p = 0; p < n; ++p) {
+        std::uint32_t tag;
+        std::memcpy(&tag, bytes + p * sizeof(SortEntry) + offsetof(SortEntry, tag), sizeof tag);
+        const Row row = tag & RowMask;
+        std::memcpy(bytes + p * sizeof(Row), &row, sizeof row);
+    }
+    if (void* shrunk = std::realloc(buffer.get(), n * sizeof(Row))) {
+        buffer.release();
+        buffer.reset(shrunk);
+    }
+    const auto* rows = static_cast<const Row*>(buffer.get());
+    m_order.assign(rows, rows + n);
 }
 
 void ListViewModel::setSelected(Row row, bool on)
