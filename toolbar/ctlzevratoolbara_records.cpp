@@ -24,7 +24,9 @@ namespace {
 
 // The key value as the statement's one parameter: the number the text reads as when it
 // passes the numeric test, else the text exactly as typed. A Long when the number is
-// whole and fits, a Double otherwise, so that every numeric text has a type that holds it.
+// whole and fits, a Double otherwise. Past 2^53 a Double skips whole numbers
+// (9007199254740993 reads as 9007199254740992, another key): a key written in digits
+// that its Double does not hold exactly is refused with 6 "Overflow".
 Variant keyParameter(const QString& sValue)
 {
     const Variant text(sValue);
@@ -34,6 +36,10 @@ Variant keyParameter(const QString& sValue)
     if (std::trunc(number) == number && number >= double(std::numeric_limits<std::int32_t>::min())
         && number <= double(std::numeric_limits<std::int32_t>::max()))
         return Variant::longValue(std::int32_t(number));
+    bool digits = false;
+    const qlonglong written = sValue.trimmed().toLongLong(&digits);
+    if (digits && (number >= 0x1p63 || qlonglong(number) != written))
+        throw platform::Error::overflow();
     return Variant(number);
 }
 

@@ -304,6 +304,38 @@ TEST_F(RecordsTest, FindPrimaryKeyPassesItsErrorToTheCallerAndShowsNothing)
     EXPECT_TRUE(desktop.boxes().empty());
 }
 
+// Whole numbers past 2^53 have no exact Double: read as one, a typed key would name its
+// neighbour. Such a key is refused, so no other row is deleted or shown.
+TEST_F(RecordsTest, AKeyNoDoubleHoldsExactlyIsRefusedInsteadOfMatchingItsNeighbour)
+{
+    db.exec(QStringLiteral("INSERT INTO Stock VALUES (9007199254740992, 'left', 1, 1), (9007199254740993, 'right', 1, 1);"));
+    control().setAssTableName(QStringLiteral("Stock"));
+    control().setTE0ColumnPrimaryKey(Variant("ItemID"));
+    const QString stock = QStringLiteral("SELECT Name FROM Stock ORDER BY ItemID");
+    const QStringList before = db.rows(stock);
+    host.log.clear();
+
+    desktop.queueInput(QStringLiteral("9007199254740993"));
+    runDelete();
+    EXPECT_EQ(db.rows(stock), before);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.lastBox().title, QStringLiteral("6"));
+    EXPECT_EQ(desktop.lastBox().icon, MsgIcon::Critical);
+    EXPECT_EQ(host.log, list({"OnBeforeActionDelete", "OnAfterActionDelete"}));
+
+    desktop.clear();
+    host.log.clear();
+    desktop.queueInput(QStringLiteral("9007199254740993"));
+    runFind();
+    EXPECT_EQ(host.log, list({"OnBeforeQueryFind"}));
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.lastBox().title, QStringLiteral("6"));
+
+    // One that a Double holds exactly still finds its row.
+    QString exact = QStringLiteral("9007199254740992");
+    EXPECT_EQ(names(*control().FindPrimaryKey(exact)), list({"left"}));
+}
+
 // --- Find and the host's GetRecord ---
 
 TEST_F(RecordsTest, AFailingGetRecordShowsTheErrorBoxThenFindRaisesItsAfterEvent)
