@@ -71,7 +71,7 @@ bool step(F&& f)
 void ctlZEVRAToolbarA::CmdActionDelete()
 {
     std::int16_t Cancel = 0;
-    emit OnBeforeActionDelete(Cancel);
+    step([&] { emit OnBeforeActionDelete(Cancel); });
 
     QString sValue;
     step([&] {
@@ -91,7 +91,7 @@ void ctlZEVRAToolbarA::CmdActionDelete()
         rs->Open(command, DBConnection(), ado::adOpenKeyset, ado::adLockUnspecified, ado::adOptionUnspecified);
     });
 
-    emit OnAfterActionDelete();
+    step([this] { emit OnAfterActionDelete(); });
 }
 
 void ctlZEVRAToolbarA::CmdQueryQuery()
@@ -109,7 +109,7 @@ void ctlZEVRAToolbarA::CmdQueryQuery()
 void ctlZEVRAToolbarA::CmdQueryFind()
 {
     std::int16_t Cancel = 0;
-    emit OnBeforeQueryFind(Cancel);
+    step([&] { emit OnBeforeQueryFind(Cancel); });
 
     QString sValue;
     step([&] {
@@ -136,7 +136,7 @@ void ctlZEVRAToolbarA::CmdQueryFind()
 
     // The host may put another recordset into the argument; Find goes on with that one.
     step([&] { callGetRecord(found); });
-    emit OnAfterQueryFind(found);
+    step([&] { emit OnAfterQueryFind(found); });
 }
 
 std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::ShowQueryWindow()

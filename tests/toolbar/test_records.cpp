@@ -234,6 +234,29 @@ TEST_P(KeyCommand, ACancelFromTheHostDoesNotStopIt)
     EXPECT_TRUE(desktop.boxes().empty());
 }
 
+// Delete and Find trap every step, the raising of their events too: a host handler that
+// fails gets its box, and the command goes on.
+TEST_P(KeyCommand, AFailingHandlerOfItsEventsShowsTheBoxAndTheCommandGoesOn)
+{
+    const CommandCase& c = GetParam();
+    host.onEvent = [&](const QString& event) {
+        if (event == QLatin1String(c.before) || event == QLatin1String(c.after))
+            throw platform::Error(1002, QStringLiteral("The host failed in ") + event);
+    };
+    desktop.queueInput(QStringLiteral("A-17"));
+
+    (this->*c.run)();
+
+    EXPECT_EQ(desktop.inputBoxes().size(), 1u);
+    EXPECT_TRUE(host.log.contains(QLatin1String(c.after))) << host.log.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(desktop.boxes().size(), 2u);
+    for (const platform::MessageBoxRequest& box : desktop.boxes()) {
+        EXPECT_EQ(box.title, QStringLiteral("1002"));
+        EXPECT_EQ(box.icon, MsgIcon::Critical);
+    }
+    EXPECT_EQ(desktop.boxes()[0].text, QStringLiteral("The host failed in ") + QLatin1String(c.before));
+}
+
 // --- failing statements ---
 
 struct FailureCase {
