@@ -66,6 +66,15 @@ bool step(F&& f)
     return platform::trap(QString(), std::forward<F>(f));
 }
 
+// The key value that Delete and Find ask for: "Enter " + the key column + `rest`. Empty
+// when the user gives none, and when the box itself fails (after its error box).
+QString askKeyValue(const QString& column, const QString& rest, const QString& title)
+{
+    QString answer;
+    step([&] { answer = platform::inputBox(QStringLiteral("Enter ") + column + rest, title); });
+    return answer;
+}
+
 } // namespace
 
 void ctlZEVRAToolbarA::CmdActionDelete()
@@ -73,12 +82,8 @@ void ctlZEVRAToolbarA::CmdActionDelete()
     std::int16_t Cancel = 0;
     step([&] { emit OnBeforeActionDelete(Cancel); });
 
-    QString sValue;
-    step([&] {
-        sValue = platform::inputBox(QStringLiteral("Enter ") + TE0ColumnPrimaryKey().toText()
-                                        + QStringLiteral(" value to DELETE."),
-                                    QStringLiteral("Delete..."));
-    });
+    const QString sValue = askKeyValue(TE0ColumnPrimaryKey().toText(), QStringLiteral(" value to DELETE."),
+                                       QStringLiteral("Delete..."));
     if (sValue.isEmpty())
         return;
 
@@ -111,12 +116,8 @@ void ctlZEVRAToolbarA::CmdQueryFind()
     std::int16_t Cancel = 0;
     step([&] { emit OnBeforeQueryFind(Cancel); });
 
-    QString sValue;
-    step([&] {
-        sValue = platform::inputBox(QStringLiteral("Enter ") + TE0ColumnPrimaryKey().toText()
-                                        + QStringLiteral(" value to FIND."),
-                                    QStringLiteral("Find..."));
-    });
+    QString sValue = askKeyValue(TE0ColumnPrimaryKey().toText(), QStringLiteral(" value to FIND."),
+                                 QStringLiteral("Find..."));
     if (sValue.isEmpty())
         return;
 
