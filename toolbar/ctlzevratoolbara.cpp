@@ -488,6 +488,22 @@ ado::Recordset& movable(const std::shared_ptr<ado::Recordset>& rs)
     return *rs;
 }
 
+// Previous (towards BOF) and Next (towards EOF): one step unless the recordset stands at
+// that end already; then, at that end, a recordset that counts its records (signed: -1
+// cannot) beeps and goes back to the record at that end.
+void stepTowardsEnd(ado::Recordset& rs, bool forward)
+{
+    const auto atEnd = [&] { return forward ? rs.Eof() : rs.Bof(); };
+    if (atEnd() == False)
+        forward ? rs.MoveNext() : rs.MovePrevious();
+    const Boolean end = atEnd();
+    const std::int32_t count = rs.RecordCount();
+    if (count > 0 && end == True) {
+        platform::beep();
+        forward ? rs.MoveLast() : rs.MoveFirst();
+    }
+}
+
 } // namespace
 
 void ctlZEVRAToolbarA::CmdFirst()
@@ -503,15 +519,7 @@ void ctlZEVRAToolbarA::CmdPrevious()
 {
     std::int16_t Cancel = 0;
     emit OnBeforePrevious(Cancel);
-    if (movable(DBRecordset()).Bof() == False)
-        movable(DBRecordset()).MovePrevious();
-    const Boolean bof = movable(DBRecordset()).Bof();
-    const std::int32_t count = movable(DBRecordset()).RecordCount();
-    // Signed: a recordset that cannot count (-1) is left where it stands.
-    if (count > 0 && bof == True) {
-        platform::beep();
-        movable(DBRecordset()).MoveFirst();
-    }
+    stepTowardsEnd(movable(DBRecordset()), false);
     afterMove();
     emit OnAfterPrevious();
 }
@@ -520,14 +528,7 @@ void ctlZEVRAToolbarA::CmdNext()
 {
     std::int16_t Cancel = 0;
     emit OnBeforeNext(Cancel);
-    if (movable(DBRecordset()).Eof() == False)
-        movable(DBRecordset()).MoveNext();
-    const Boolean eof = movable(DBRecordset()).Eof();
-    const std::int32_t count = movable(DBRecordset()).RecordCount();
-    if (count > 0 && eof == True) {
-        platform::beep();
-        movable(DBRecordset()).MoveLast();
-    }
+    stepTowardsEnd(movable(DBRecordset()), true);
     afterMove();
     emit OnAfterNext();
 }
