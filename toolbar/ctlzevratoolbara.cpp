@@ -296,39 +296,44 @@ void ctlZEVRAToolbarA::setToolbarCaptions(Boolean bNewValue)
 
 // --- persistence ---
 
-void ctlZEVRAToolbarA::UserControl_ReadProperties(platform::PropertyBag& PropBag)
+namespace {
+
+// The trap of the two persistence procedures: the first error shows ShowError (passed
+// True) and ends the procedure; it never reaches the host.
+template <class F>
+void persisting(F&& steps)
 {
-    // The members are set directly: loading a design notifies nothing and lays out
-    // nothing; the next Show does the layout.
     try {
-        setUserControlBackColor(platform::OleColor(PropBag.ReadProperty(QStringLiteral("BackColor"), Variant(0)).toLong()));
-        mlToolbarIconSize = PropBag.ReadProperty(QStringLiteral("ToolbarIconSize"), Variant::longValue(mlToolbarIconSize)).toLong();
-        mbToolbarCaptions = PropBag.ReadProperty(QStringLiteral("ToolbarCaptions"), Variant::boolean(ToolbarCaptions())).toBoolean();
-        mbStatusBar = PropBag.ReadProperty(QStringLiteral("StatusBar"), Variant::boolean(mbStatusBar)).toBoolean();
-    } catch (const platform::Error& e) {
-        std::int32_t flag = True;
-        basZEVRAErrorHandlerA::ShowError(e, flag);
+        steps();
     } catch (const std::exception& e) {
         std::int32_t flag = True;
         basZEVRAErrorHandlerA::ShowError(platform::toError(e), flag);
     }
 }
 
+} // namespace
+
+void ctlZEVRAToolbarA::UserControl_ReadProperties(platform::PropertyBag& PropBag)
+{
+    // The members are set directly: loading a design notifies nothing and lays out
+    // nothing; the next Show does the layout.
+    persisting([&] {
+        setUserControlBackColor(platform::OleColor(PropBag.ReadProperty(QStringLiteral("BackColor"), Variant(0)).toLong()));
+        mlToolbarIconSize = PropBag.ReadProperty(QStringLiteral("ToolbarIconSize"), Variant::longValue(mlToolbarIconSize)).toLong();
+        mbToolbarCaptions = PropBag.ReadProperty(QStringLiteral("ToolbarCaptions"), Variant::boolean(ToolbarCaptions())).toBoolean();
+        mbStatusBar = PropBag.ReadProperty(QStringLiteral("StatusBar"), Variant::boolean(mbStatusBar)).toBoolean();
+    });
+}
+
 void ctlZEVRAToolbarA::UserControl_WriteProperties(platform::PropertyBag& PropBag)
 {
-    try {
+    persisting([&] {
         PropBag.WriteProperty(QStringLiteral("BackColor"), Variant::longValue(std::int32_t(BackColor())), Variant(0));
         PropBag.WriteProperty(QStringLiteral("ToolbarIconSize"), Variant::longValue(mlToolbarIconSize));
         PropBag.WriteProperty(QStringLiteral("ToolbarCaptions"),
                               Variant::boolean(platform::toBoolean(ToolbarCaptions() != False)));
         PropBag.WriteProperty(QStringLiteral("StatusBar"), Variant::boolean(platform::toBoolean(mbStatusBar != False)));
-    } catch (const platform::Error& e) {
-        std::int32_t flag = True;
-        basZEVRAErrorHandlerA::ShowError(e, flag);
-    } catch (const std::exception& e) {
-        std::int32_t flag = True;
-        basZEVRAErrorHandlerA::ShowError(platform::toError(e), flag);
-    }
+    });
 }
 
 void ctlZEVRAToolbarA::test()
