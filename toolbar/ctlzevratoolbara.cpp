@@ -609,7 +609,8 @@ void ctlZEVRAToolbarA::callGetRecord(std::shared_ptr<ado::Recordset>& rs)
     const QMetaMethod method = platform::dispatch::findMethod(form, "GetRecord", 1);
     if (!takesRecordset(method))
         throw platform::Error::typeMismatch();
-    method.invoke(form, Qt::DirectConnection, Q_ARG(std::shared_ptr<ado::Recordset>&, rs));
+    if (!method.invoke(form, Qt::DirectConnection, Q_ARG(std::shared_ptr<ado::Recordset>&, rs)))
+        throw platform::Error::notSupported();
 }
 
 // --- button states ---
