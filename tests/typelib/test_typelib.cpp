@@ -1,8 +1,6 @@
 // The KORVANE table: held against the control's meta-object, driven by DISPID on a
 // live control, and printed.
-#include "tests/support/scripteddesktop.h"
-#include "tests/support/testhostform.h"
-#include "toolbar/ctlzevratoolbara.h"
+#include "tests/toolbar/toolbartesting.h"
 #include "typelib/adohandle.h"
 #include "typelib/korvanetypelib.h"
 
@@ -27,16 +25,6 @@ using korvane::typelib::MemberKind;
 using korvane::typelib::Param;
 using platform::Variant;
 using platform::dispatch::Kind;
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace {
 
@@ -317,17 +305,6 @@ protected:
     TestHostForm host;
     QStringList notified;
 };
-
-template <typename F>
-std::int32_t errorNumber(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST_F(DispatchTest, PropertiesGoThroughTheirSetters)
 {
