@@ -1,51 +1,15 @@
 // The demo host window: its sample database, GetRecord, and the host's answers to the
 // toolbar's events.
-#include "itemswindow.h"
-#include "sampledatabase.h"
-
-#include "tests/toolbar/toolbartesting.h"
+#include "demowindowtest.h"
 
 #include "platform/propertybag.h"
-#include "platform/textbox.h"
 
 #include <QDate>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
-class DemoTest : public ::testing::Test {
+class DemoTest : public DemoWindowTest {
 protected:
-    DemoTest()
-    {
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        databasePath = ensureSampleDatabase();
-        open();
-    }
-    ~DemoTest() override
-    {
-        window.reset();
-        if (m_oldDataHome.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", m_oldDataHome);
-    }
-
-    void open()
-    {
-        window = std::make_unique<ItemsWindow>(databasePath, designFilePath());
-        window->Load();
-    }
-
-    korvane::ctlZEVRAToolbarA& toolbar() { return *window->toolbar(); }
-    platform::TextBox& box(const char* field)
-    {
-        auto* b = window->findChild<platform::TextBox*>(QStringLiteral("txt") + QLatin1String(field));
-        EXPECT_NE(b, nullptr) << field;
-        return *b;
-    }
     QStringList shown()
     {
         QStringList out;
@@ -53,32 +17,7 @@ protected:
             out << box(f).Text();
         return out;
     }
-    // The rows of a query, each its values joined by "|", through a connection of its own.
-    QStringList rows(const QString& sql)
-    {
-        auto connection = ado::Connection::create();
-        connection->Open(QStringLiteral("Data Source=") + databasePath);
-        auto rs = ado::Recordset::create();
-        rs->Open(sql, connection, ado::adOpenKeyset, ado::adLockPessimistic);
-        QStringList out;
-        while (rs->Eof() == platform::False) {
-            QStringList values;
-            for (ado::Field f : rs->fields())
-                values << f.Value().toText();
-            out << values.join(u'|');
-            rs->MoveNext();
-        }
-        return out;
-    }
     bool saveEnabled() { return toolbarOf(toolbar()).Buttons(QStringLiteral("save"))->Enabled() == platform::True; }
-
-    QTemporaryDir dir;
-    ScriptedDesktop desktop;
-    QString databasePath;
-    std::unique_ptr<ItemsWindow> window;
-
-private:
-    QByteArray m_oldDataHome;
 };
 
 TEST_F(DemoTest, TheFirstRunMakesTheSampleAndShowsItsFirstItem)

@@ -1,49 +1,16 @@
 // The demo host's answers to Delete, Find and Query on its sample database.
-#include "itemswindow.h"
-#include "sampledatabase.h"
+#include "demowindowtest.h"
 
 #include "querywindow/frmquerya.h"
-#include "tests/toolbar/toolbartesting.h"
-
-#include "platform/textbox.h"
-
-#include <QTemporaryDir>
-
-#include <memory>
 
 using platform::MsgResult;
 
 namespace {
 
-class DemoRecordsTest : public ::testing::Test {
+class DemoRecordsTest : public DemoWindowTest {
 protected:
-    DemoRecordsTest()
-    {
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        databasePath = ensureSampleDatabase();
-        window = std::make_unique<ItemsWindow>(databasePath, designFilePath());
-        window->Load();
-    }
-    ~DemoRecordsTest() override
-    {
-        window.reset();
-        if (m_oldDataHome.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", m_oldDataHome);
-    }
-
-    korvane::ctlZEVRAToolbarA& toolbar() { return *window->toolbar(); }
-    QString shownId() { return window->findChild<platform::TextBox*>(QStringLiteral("txtItemID"))->Text(); }
-    std::int32_t itemsInFile()
-    {
-        auto connection = ado::Connection::create();
-        connection->Open(QStringLiteral("Data Source=") + databasePath);
-        auto rs = ado::Recordset::create();
-        rs->Open(QStringLiteral("SELECT COUNT(*) FROM Items"), connection, ado::adOpenKeyset, ado::adLockPessimistic);
-        return rs->fields().Item(0).Value().toLong();
-    }
+    QString shownId() { return box("ItemID").Text(); }
+    std::int32_t itemsInFile() { return rows(QStringLiteral("SELECT COUNT(*) FROM Items")).value(0).toInt(); }
     void queueRequery(const char* sql)
     {
         desktop.queueModal([sql](platform::Form& form) {
@@ -51,14 +18,6 @@ protected:
             qobject_cast<frmQueryA*>(&form)->ConnectRS_Requery(text);
         });
     }
-
-    QTemporaryDir dir;
-    ScriptedDesktop desktop;
-    QString databasePath;
-    std::unique_ptr<ItemsWindow> window;
-
-private:
-    QByteArray m_oldDataHome;
 };
 
 TEST_F(DemoRecordsTest, DeleteRemovesTheItemAndTheWindowReadsItsListAgain)
