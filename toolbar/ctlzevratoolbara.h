@@ -253,7 +253,8 @@ private:
     // After a move: GetRecord on ParentForm, the arrow pointer.
     void afterMove();
     // Calls the host window's GetRecord by name with `rs` by reference; 91 without a
-    // ParentForm, 438 when the window has no GetRecord of one recordset argument.
+    // ParentForm, 438 when the window has no GetRecord of one argument, 13 when its
+    // argument is no recordset.
     void callGetRecord(std::shared_ptr<ado::Recordset>& rs);
 
     // Look: pictures, captions and the status strip.
