@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,10 @@ class Menu;
 enum class MsgButtons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// The buttons of a box with `buttons`, in the order the box shows them, each as the
+// answer it gives.
+std::vector<MsgResult> buttonsOf(MsgButtons buttons);
 
 // Screen mouse pointer values.
 inline constexpr int DefaultPointer = 0;

@@ -12,38 +12,32 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-struct ButtonSpec {
-    QMessageBox::StandardButton button;
-    MsgResult result;
-};
-
-std::vector<ButtonSpec> buttonsOf(MsgButtons buttons)
+QMessageBox::StandardButton standardButton(MsgResult answer)
 {
-    switch (buttons) {
-    case MsgButtons::OK:
-        return {{QMessageBox::Ok, MsgResult::OK}};
-    case MsgButtons::OKCancel:
-        return {{QMessageBox::Ok, MsgResult::OK}, {QMessageBox::Cancel, MsgResult::Cancel}};
-    case MsgButtons::AbortRetryIgnore:
-        return {{QMessageBox::Abort, MsgResult::Abort},
-                {QMessageBox::Retry, MsgResult::Retry},
-                {QMessageBox::Ignore, MsgResult::Ignore}};
-    case MsgButtons::YesNoCancel:
-        return {{QMessageBox::Yes, MsgResult::Yes},
-                {QMessageBox::No, MsgResult::No},
-                {QMessageBox::Cancel, MsgResult::Cancel}};
-    case MsgButtons::YesNo:
-        return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}};
-    case MsgButtons::RetryCancel:
-        return {{QMessageBox::Retry, MsgResult::Retry}, {QMessageBox::Cancel, MsgResult::Cancel}};
+    switch (answer) {
+    case MsgResult::OK:
+        return QMessageBox::Ok;
+    case MsgResult::Cancel:
+        return QMessageBox::Cancel;
+    case MsgResult::Abort:
+        return QMessageBox::Abort;
+    case MsgResult::Retry:
+        return QMessageBox::Retry;
+    case MsgResult::Ignore:
+        return QMessageBox::Ignore;
+    case MsgResult::Yes:
+        return QMessageBox::Yes;
+    case MsgResult::No:
+        return QMessageBox::No;
     }
-    return {{QMessageBox::Ok, MsgResult::OK}};
+    return QMessageBox::Ok;
 }
 
 QMessageBox::Icon iconOf(MsgIcon icon)
@@ -153,27 +147,26 @@ MsgResult QtDesktop::messageBox(const MessageBoxRequest& request)
     box.setTextFormat(Qt::PlainText);
     box.setIcon(iconOf(request.icon));
 
-    const std::vector<ButtonSpec> specs = buttonsOf(request.buttons);
+    const std::vector<MsgResult> answers = buttonsOf(request.buttons);
     QMessageBox::StandardButtons standard;
-    for (const ButtonSpec& spec : specs)
-        standard |= spec.button;
+    for (MsgResult answer : answers)
+        standard |= standardButton(answer);
     box.setStandardButtons(standard);
-    const std::size_t defaultIndex =
-        request.defaultButton >= 0 && std::size_t(request.defaultButton) < specs.size() ? std::size_t(request.defaultButton) : 0;
-    box.setDefaultButton(specs[defaultIndex].button);
+    const std::size_t defaultIndex = request.defaultButton >= 0 && std::size_t(request.defaultButton) < answers.size()
+        ? std::size_t(request.defaultButton)
+        : 0;
+    box.setDefaultButton(standardButton(answers[defaultIndex]));
 
     box.exec();
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
-    for (const ButtonSpec& spec : specs) {
-        if (spec.button == clicked)
-            return spec.result;
+    for (MsgResult answer : answers) {
+        if (standardButton(answer) == clicked)
+            return answer;
     }
     // Closed without a button: the box's way of cancelling.
-    for (const ButtonSpec& spec : specs) {
-        if (spec.result == MsgResult::Cancel)
-            return spec.result;
-    }
-    return specs.size() == 1 ? specs.front().result : specs.back().result;
+    if (std::find(answers.begin(), answers.end(), MsgResult::Cancel) != answers.end())
+        return MsgResult::Cancel;
+    return answers.size() == 1 ? answers.front() : answers.back();
 }
 
 QString QtDesktop::inputBox(const InputBoxRequest& request)

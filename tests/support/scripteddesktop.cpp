@@ -14,19 +14,6 @@ using platform::MsgResult;
 
 namespace {
 
-std::vector<MsgResult> buttonsOf(MsgButtons buttons)
-{
-    switch (buttons) {
-    case MsgButtons::OK: return {MsgResult::OK};
-    case MsgButtons::OKCancel: return {MsgResult::OK, MsgResult::Cancel};
-    case MsgButtons::AbortRetryIgnore: return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
-    case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
-    case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
-    case MsgButtons::RetryCancel: return {MsgResult::Retry, MsgResult::Cancel};
-    }
-    return {MsgResult::OK};
-}
-
 std::string describe(const platform::MessageBoxRequest& r)
 {
     return QStringLiteral("\"%1\" (title \"%2\", %3, %4)")
@@ -126,7 +113,7 @@ void ScriptedDesktop::clear()
 MsgResult ScriptedDesktop::messageBox(const platform::MessageBoxRequest& request)
 {
     m_boxes.push_back(request);
-    const std::vector<MsgResult> buttons = buttonsOf(request.buttons);
+    const std::vector<MsgResult> buttons = platform::buttonsOf(request.buttons);
     if (m_answers.empty()) {
         if (request.buttons != MsgButtons::OK)
             ADD_FAILURE() << "unexpected box " << describe(request);
