@@ -148,11 +148,11 @@ void Recordset::Impl::clearRows()
     position = 0;
 }
 
-void Recordset::Impl::run()
+void Recordset::Impl::run(const ConnectionPtr& on, const QString& text, const std::vector<platform::Variant>& values)
 {
-    if (!connection || connection->State() != adStateOpen)
+    if (!on || on->State() != adStateOpen)
         throw errors::noConnection();
-    QueryResult result = runQuery(*connection, source, parameters);
+    QueryResult result = runQuery(*on, text, values);
     if (!result.hasRows) {
         // A statement without rows leaves the recordset closed, with no fields.
         clearRows();
@@ -169,8 +169,12 @@ void Recordset::Impl::openWith(const QString& text, std::vector<platform::Varian
 {
     if (open)
         throw errors::objectOpen();
-    if (activeConnection)
-        connection = std::move(activeConnection);
+    if (!activeConnection)
+        activeConnection = connection;
+    // The settings are taken only once the statement has run: a failed Open leaves the
+    // recordset as it was.
+    run(activeConnection, text, values);
+    connection = std::move(activeConnection);
     if (cursor != adOpenUnspecified)
         cursorType = cursor;
     if (lock != adLockUnspecified)
@@ -178,7 +182,6 @@ void Recordset::Impl::openWith(const QString& text, std::vector<platform::Varian
     options = opts;
     source = text;
     parameters = std::move(values);
-    run();
 }
 
 void Recordset::Open(const QString& source, ConnectionPtr activeConnection, std::int32_t cursorType,
@@ -204,7 +207,7 @@ void Recordset::Requery(std::int32_t options)
     if (!d->open)
         throw errors::objectClosed();
     // run() replaces the rows only once the statement has run: a failure keeps the old ones.
-    d->run();
+    d->run(d->connection, d->source, d->parameters);
     if (options != adOptionUnspecified)
         d->options = options;
 }

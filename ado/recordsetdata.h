@@ -35,9 +35,11 @@ struct Recordset::Impl {
 
     // The column at `index`: 3704 while closed, 3265 outside the columns.
     const ColumnInfo& column(std::int32_t index) const;
-    // Runs `source` with `parameters` and holds its rows; a statement without rows
+    // Runs `text` with `values` on `on` and holds its rows; a statement without rows
     // leaves the recordset closed. On failure nothing changes.
-    void run();
+    void run(const ConnectionPtr& on, const QString& text, const std::vector<platform::Variant>& values);
+    // Open: runs the statement, then takes the given settings (an unspecified one keeps
+    // the current setting). On failure nothing changes.
     void openWith(const QString& text, std::vector<platform::Variant> values, ConnectionPtr activeConnection,
                   std::int32_t cursor, std::int32_t lock, std::int32_t opts);
     void clearRows();

@@ -175,6 +175,45 @@ TEST_F(RecordsetTest, OpenOnAnOpenRecordsetFailsAndChangesNothing)
     EXPECT_EQ(db.rows(QStringLiteral("SELECT count(*) FROM items")), QStringList{QStringLiteral("3")});
 }
 
+TEST_F(RecordsetTest, OpenThatFailsLeavesTheRecordsetAsItWas)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM items WHERE id < 3"));
+    rs->Close();
+    const ado::ConnectionPtr other = db.openConnection();
+    const ado::ConnectionPtr closed = db.openConnection();
+    closed->Close();
+
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::int32_t error;
+    } cases[] = {
+        {"statement the database refuses",
+         [&] { rs->Open(QStringLiteral("SELECT * FROM nowhere"), other, ado::adOpenStatic, ado::adLockOptimistic, 1); },
+         ado::errProvider},
+        {"closed connection",
+         [&] { rs->Open(QStringLiteral("SELECT * FROM items"), closed, ado::adOpenDynamic, ado::adLockReadOnly); },
+         ado::errNoConnection},
+        {"parameter without a value",
+         [&] { rs->Open(QStringLiteral("SELECT * FROM items WHERE id = ?"), other, ado::adOpenForwardOnly); },
+         ado::errProvider},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorNumber(c.open), c.error);
+        EXPECT_EQ(rs->State(), ado::adStateClosed);
+        EXPECT_EQ(rs->Source(), QStringLiteral("SELECT * FROM items WHERE id < 3"));
+        EXPECT_EQ(rs->ActiveConnection(), db.connection());
+        EXPECT_EQ(rs->CursorType(), ado::adOpenKeyset);
+        EXPECT_EQ(rs->LockType(), ado::adLockPessimistic);
+    }
+
+    // Its own settings still serve an Open that leaves them unspecified.
+    rs->Open(QStringLiteral("SELECT * FROM items"));
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->ActiveConnection(), db.connection());
+}
+
 TEST_F(RecordsetTest, ClosedRecordsetRefusesEveryOperation)
 {
     auto neverOpened = Recordset::create();
