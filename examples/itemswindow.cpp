@@ -78,6 +78,9 @@ ItemsWindow::ItemsWindow(QString databasePath, QString designPath, QWidget* pare
     if (store.hasInstance(ToolbarInstance)) {
         platform::MemoryPropertyBag bag = store.load(ToolbarInstance);
         m_toolbar->readProperties(bag);
+    } else {
+        // A first run shows the status strip, where the window says which item it shows.
+        m_toolbar->setStatusBar(platform::True);
     }
 
     connect(m_toolbar, &ctlZEVRAToolbarA::OnAfterNew, this, &ItemsWindow::onAfterNew);

@@ -29,7 +29,7 @@ class ItemsWindow : public platform::Form {
 
 public:
     // `databasePath` must exist; the toolbar's design is read from and saved to
-    // `designPath` (absent the first time).
+    // `designPath` (absent the first time, when the toolbar shows its status strip).
     ItemsWindow(QString databasePath, QString designPath, QWidget* parent = nullptr);
     ~ItemsWindow() override;
 

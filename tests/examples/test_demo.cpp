@@ -27,6 +27,7 @@ TEST_F(DemoTest, TheFirstRunMakesTheSampleAndShowsItsFirstItem)
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("1"), QStringLiteral("Ball bearing 608ZZ"), QStringLiteral("19.46"),
                                     QStringLiteral("154"), QStringLiteral("2023-01-24")}));
     EXPECT_EQ(toolbar().StatusCaption(), QStringLiteral("Item 1 of 36"));
+    EXPECT_EQ(toolbar().StatusBar(), platform::True) << "the first run shows the status strip";
 
     // A later run keeps the user's data.
     auto connection = ado::Connection::create();
@@ -114,6 +115,7 @@ TEST_F(DemoTest, TheToolbarsDesignIsSavedOnCloseAndLoadedNextTime)
     toolbar().setToolbarIconSize(korvane::ctlZEVRAToolbarA::ZEVRA48x48);
     toolbar().setToolbarCaptions(platform::True);
     toolbar().setBackColor(0);
+    toolbar().setStatusBar(platform::False);
     window->Unload();
     // Black is the default of the saved colour and is left out.
     const platform::MemoryPropertyBag saved =
@@ -123,7 +125,7 @@ TEST_F(DemoTest, TheToolbarsDesignIsSavedOnCloseAndLoadedNextTime)
     open();
     EXPECT_EQ(toolbar().ToolbarIconSize(), 2);
     EXPECT_EQ(toolbar().ToolbarCaptions(), platform::True);
-    EXPECT_EQ(toolbar().StatusBar(), platform::False);
+    EXPECT_EQ(toolbar().StatusBar(), platform::False) << "a saved design is kept, also without the strip";
 }
 
 } // namespace
