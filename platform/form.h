@@ -43,7 +43,9 @@ public:
     void setBackColor(OleColor color);
 
     bool isLoaded() const { return m_loaded; }
-    // Loads the window if it is not loaded (Form_Load runs); shows nothing.
+    // Loads the window if it is not loaded (Form_Load runs, then Loaded fires); shows
+    // nothing. An error out of Form_Load passes to the caller and the window stays
+    // loaded with what Form_Load did, without Loaded: Unload clears it up.
     void Load();
     // Loads, then shows the window modelessly.
     void Show();

@@ -283,6 +283,45 @@ TEST_F(WindowsTest, FormLoadThatUnloadsLeavesTheWindowHidden)
     EXPECT_EQ(form.loads, 2);
 }
 
+// A Form_Load that fails passes its error to whoever loaded the window, which stays
+// loaded with what Form_Load had done: the next Unload clears it up (the quick-query
+// menu form relies on this to drop the menu entries of a failed build).
+TEST_F(WindowsTest, FormLoadThatFailsPassesItsErrorAndLeavesTheWindowLoaded)
+{
+    TestForm form;
+    int loadedSignals = 0;
+    QObject::connect(&form, &Form::Loaded, &form, [&] { ++loadedSignals; });
+    form.onLoad = [] { throw Error::objectNotSet(); };
+
+    const std::function<void()> loadings[] = {[&] { form.Load(); }, [&] { form.Show(); }};
+    for (const std::function<void()>& load : loadings) {
+        try {
+            load();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 91);
+        }
+        EXPECT_TRUE(form.isLoaded());
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(loadedSignals, 0);
+        EXPECT_EQ(form.loads, 1) << "a loaded window does not run Form_Load again";
+        form.Load();
+        EXPECT_EQ(form.loads, 1);
+
+        form.Unload();
+        EXPECT_FALSE(form.isLoaded());
+        EXPECT_EQ(form.unloads, 1);
+        form.loads = 0;
+        form.unloads = 0;
+    }
+
+    form.onLoad = nullptr;
+    form.Show();
+    EXPECT_EQ(form.loads, 1);
+    EXPECT_EQ(loadedSignals, 1);
+    EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(WindowsTest, UnloadUnloadsTheRunTimeElementsOfTheWindowsMenus)
 {
     TestForm form;
