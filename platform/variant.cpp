@@ -202,57 +202,18 @@ bool parseRadix(const QString& digits, int radix, double& out)
 
 } // namespace
 
-Variant::Variant(int value) : m_type(Type::Long), m_value(std::int64_t(value)) {}
-Variant::Variant(double value) : m_type(Type::Double), m_value(value) {}
-Variant::Variant(const QString& value) : m_type(Type::String), m_value(value) {}
-Variant::Variant(const char* value) : m_type(Type::String), m_value(QString::fromUtf8(value)) {}
-Variant::Variant(QObject* object) : m_type(Type::Object), m_value(QPointer<QObject>(object)) {}
+Variant::Variant(int value) : Variant(Type::Long, std::int64_t(value)) {}
+Variant::Variant(double value) : Variant(Type::Double, value) {}
+Variant::Variant(const QString& value) : Variant(Type::String, value) {}
+Variant::Variant(const char* value) : Variant(Type::String, QString::fromUtf8(value)) {}
+Variant::Variant(QObject* object) : Variant(Type::Object, QPointer<QObject>(object)) {}
 
-Variant Variant::null()
-{
-    Variant v;
-    v.m_type = Type::Null;
-    return v;
-}
-
-Variant Variant::missing()
-{
-    Variant v;
-    v.m_type = Type::Missing;
-    return v;
-}
-
-Variant Variant::integer(std::int16_t value)
-{
-    Variant v;
-    v.m_type = Type::Integer;
-    v.m_value = std::int64_t(value);
-    return v;
-}
-
-Variant Variant::longValue(std::int32_t value)
-{
-    Variant v;
-    v.m_type = Type::Long;
-    v.m_value = std::int64_t(value);
-    return v;
-}
-
-Variant Variant::currency(std::int64_t scaledBy10000)
-{
-    Variant v;
-    v.m_type = Type::Currency;
-    v.m_value = scaledBy10000;
-    return v;
-}
-
-Variant Variant::date(double oaDate)
-{
-    Variant v;
-    v.m_type = Type::Date;
-    v.m_value = oaDate;
-    return v;
-}
+Variant Variant::null() { return Variant(Type::Null, {}); }
+Variant Variant::missing() { return Variant(Type::Missing, {}); }
+Variant Variant::integer(std::int16_t value) { return Variant(Type::Integer, std::int64_t(value)); }
+Variant Variant::longValue(std::int32_t value) { return Variant(Type::Long, std::int64_t(value)); }
+Variant Variant::currency(std::int64_t scaledBy10000) { return Variant(Type::Currency, scaledBy10000); }
+Variant Variant::date(double oaDate) { return Variant(Type::Date, oaDate); }
 
 Variant Variant::date(const QDateTime& dateTime)
 {
@@ -261,21 +222,8 @@ Variant Variant::date(const QDateTime& dateTime)
     return date(days >= 0 ? double(days) + fraction : double(days) - fraction);
 }
 
-Variant Variant::boolean(Boolean value)
-{
-    Variant v;
-    v.m_type = Type::Boolean;
-    v.m_value = std::int64_t(value);
-    return v;
-}
-
-Variant Variant::bytes(const QByteArray& value)
-{
-    Variant v;
-    v.m_type = Type::Bytes;
-    v.m_value = value;
-    return v;
-}
+Variant Variant::boolean(Boolean value) { return Variant(Type::Boolean, std::int64_t(value)); }
+Variant Variant::bytes(const QByteArray& value) { return Variant(Type::Bytes, value); }
 
 bool Variant::isNumber() const
 {
@@ -364,16 +312,8 @@ std::int32_t Variant::toLong() const
 
 std::int16_t Variant::toInteger() const
 {
-    switch (m_type) {
-    case Type::Integer:
-    case Type::Long:
-    case Type::Boolean:
-        return checkedRange<std::int16_t>(std::get<std::int64_t>(m_value));
-    case Type::Currency:
-        return checkedRange<std::int16_t>(currencyRoundedToUnits(std::get<std::int64_t>(m_value)));
-    default:
-        return checkedRound<std::int16_t>(toDouble());
-    }
+    // Rounded as CLng rounds; a value outside Long is outside Integer too.
+    return checkedRange<std::int16_t>(toLong());
 }
 
 Boolean Variant::toBoolean() const

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <variant>
 
 namespace platform {
@@ -86,8 +87,11 @@ public:
     static bool parseNumber(const QString& text, double& out);
 
 private:
+    using Payload = std::variant<std::monostate, std::int64_t, double, QString, QByteArray, QPointer<QObject>>;
+    Variant(Type type, Payload value) : m_type(type), m_value(std::move(value)) {}
+
     Type m_type = Type::Empty;
-    std::variant<std::monostate, std::int64_t, double, QString, QByteArray, QPointer<QObject>> m_value;
+    Payload m_value;
 };
 
 } // namespace platform
