@@ -19,8 +19,6 @@
 #include "platform/toolbar.h"
 #include "platform/twips.h"
 
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,24 +40,7 @@ QStringView trimBlanks(QStringView text)
     return text.mid(begin, end - begin);
 }
 
-// Appends `text` as UTF-8; most cells are ASCII, which needs no encoder.
-void appendUtf8(std::string& out, const QString& text)
-{
-    const qsizetype n = text.size();
-    const std::size_t start = out.size();
-    out.resize(start + std::size_t(n));
-    char* d = out.data() + start;
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] >= 0x80) {
-            out.resize(start);
-            const QByteArray utf8 = text.toUtf8();
-            out.append(utf8.constData(), std::size_t(utf8.size()));
-            return;
-        }
-        d[i] = char(s[i]);
-    }
-}
+const QString Blank = QStringLiteral(" ");
 
 } // namespace
 
@@ -239,13 +220,10 @@ void frmQueryA::FillLVControl()
         return *rs;
     };
 
-    // Headers, one per field. A closed recordset has no fields: nothing to add, no error.
+    // Headers, one per field; a closed recordset has none.
     std::vector<ado::Field> fields;
     platform::trap(procedure, [&] {
-        ado::Recordset& r = recordset();
-        if (r.State() == ado::adStateClosed)
-            return;
-        const ado::Fields all = r.fields();
+        const ado::Fields all = recordset().fields();
         const std::int32_t count = all.Count();
         fields.reserve(std::size_t(count));
         for (std::int32_t i = 0; i < count; ++i) {
@@ -265,16 +243,13 @@ void frmQueryA::FillLVControl()
         return;
 
     platform::trap(procedure, [&] { recordset().MoveFirst(); });
+    platform::trap(procedure, [&] { list->reserveRows(recordCount); });
 
-    // Rows are built as UTF-8 in one reused buffer and appended to the list's model in
-    // bulk; a Variant is made per value only to apply the environment's empty rule and
-    // text form.
-    list->reserveRows(recordCount);
+    // A row's texts go to the list in one piece; a Variant is made per value only to
+    // apply the environment's empty rule and text form.
     const std::size_t columns = fields.size();
-    std::string rowBytes;
-    std::vector<std::size_t> cellEnd(columns);
-    std::vector<std::string_view> cells(columns);
-    const QString blank = QStringLiteral(" ");
+    std::vector<QString> texts(columns);
+    std::vector<QStringView> cells(columns);
     ado::Recordset& r = *rs;
     for (;;) {
         bool eof = true;
@@ -283,7 +258,6 @@ void frmQueryA::FillLVControl()
         if (eof)
             break;
 
-        rowBytes.clear();
         for (std::size_t i = 0; i < columns; ++i) {
             platform::Variant value;
             bool empty = false;
@@ -291,23 +265,13 @@ void frmQueryA::FillLVControl()
             // A value that cannot be compared with Empty (raw bytes) shows the box and
             // is shown by its text all the same.
             platform::trap(procedure, [&] { empty = value.equalsEmpty(); });
-            if (empty) {
-                if (i == 0)
-                    rowBytes += ' ';
-            } else {
-                platform::trap(procedure, [&] { appendUtf8(rowBytes, value.toText()); });
-            }
-            cellEnd[i] = rowBytes.size();
+            QString& text = texts[i];
+            text = empty && i == 0 ? Blank : QString();
+            if (!empty)
+                platform::trap(procedure, [&] { text = value.toText(); });
+            cells[i] = text;
         }
-        std::size_t begin = 0;
-        for (std::size_t i = 0; i < columns; ++i) {
-            cells[i] = std::string_view(rowBytes.data() + begin, cellEnd[i] - begin);
-            begin = cellEnd[i];
-        }
-        if (columns == 0)
-            platform::trap(procedure, [&] { list->ListItems().Add(blank); });
-        else
-            platform::trap(procedure, [&] { list->addRowUtf8(cells); });
+        platform::trap(procedure, [&] { list->addRow(cells); });
 
         if (!platform::trap(procedure, [&] { r.MoveNext(); }))
             return;
