@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "twipsgeometry.h"
 
 #include <QPushButton>
 #include <QString>
@@ -9,7 +9,7 @@ namespace platform {
 
 // A push button. Click fires for a mouse click, the access key ("&" in the caption),
 // the space bar while it has the focus, and click() from code.
-class CommandButton : public QPushButton {
+class CommandButton : public QPushButton, public TwipsGeometry<CommandButton> {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(QString ToolTipText READ ToolTipText WRITE setToolTipText)
@@ -22,15 +22,6 @@ public:
     void setCaption(const QString& caption) { setText(caption); }
     QString ToolTipText() const { return toolTip(); }
     void setToolTipText(const QString& text) { setToolTip(text); }
-
-    void Move(double left, double top, double width = Unchanged, double height = Unchanged)
-    {
-        moveTwips(this, left, top, width, height);
-    }
-    double Left() const { return leftTwips(this); }
-    double Top() const { return topTwips(this); }
-    double Width() const { return widthTwips(this); }
-    double Height() const { return heightTwips(this); }
 
 signals:
     void Click();

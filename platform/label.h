@@ -1,7 +1,7 @@
 #pragma once
 
 #include "olecolor.h"
-#include "twips.h"
+#include "twipsgeometry.h"
 
 #include <QLabel>
 #include <QString>
@@ -10,7 +10,7 @@ namespace platform {
 
 // A text label. BackColor and ForeColor take fixed or system colours; an "&" in the
 // caption shows as it is. Positions and sizes are in twips.
-class Label : public QLabel {
+class Label : public QLabel, public TwipsGeometry<Label> {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 
@@ -24,16 +24,6 @@ public:
     void setBackColor(OleColor color);
     OleColor ForeColor() const { return m_foreColor; }
     void setForeColor(OleColor color);
-
-    // The extender's Move (NaN keeps width or height) and the size, in twips.
-    void Move(double left, double top, double width = Unchanged, double height = Unchanged)
-    {
-        moveTwips(this, left, top, width, height);
-    }
-    double Left() const { return leftTwips(this); }
-    double Top() const { return topTwips(this); }
-    double Width() const { return widthTwips(this); }
-    double Height() const { return heightTwips(this); }
 
 signals:
     void Click();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "twipsgeometry.h"
 #include "types.h"
 
 #include <QListWidget>
@@ -18,7 +18,7 @@ namespace platform {
 // the selection by the arrow keys; setting ListIndex to an entry fires it too. Adding,
 // removing and clearing entries fire nothing, and an entry being merely the focused
 // one (as when the list gets the focus) is no selection.
-class ListBox : public QListWidget {
+class ListBox : public QListWidget, public TwipsGeometry<ListBox> {
     Q_OBJECT
     Q_PROPERTY(std::int16_t Sorted READ Sorted WRITE setSorted)
     Q_PROPERTY(int ListIndex READ ListIndex WRITE setListIndex)
@@ -49,15 +49,6 @@ public:
     QString Text() const;
     QString ToolTipText() const { return toolTip(); }
     void setToolTipText(const QString& text) { setToolTip(text); }
-
-    void Move(double left, double top, double width = Unchanged, double height = Unchanged)
-    {
-        moveTwips(this, left, top, width, height);
-    }
-    double Left() const { return leftTwips(this); }
-    double Top() const { return topTwips(this); }
-    double Width() const { return widthTwips(this); }
-    double Height() const { return heightTwips(this); }
 
 signals:
     void Click();

@@ -382,11 +382,6 @@ void ListView::Refresh()
 
 void ListView::SetFocus() { m_tree->setFocus(Qt::OtherFocusReason); }
 
-void ListView::Move(double left, double top, double width, double height)
-{
-    moveTwips(this, left, top, width, height);
-}
-
 ListItem ListView::addItem(const QString& text)
 {
     const ListViewModel::Row row = m_model->appendRow(QStringView(text));

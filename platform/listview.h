@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listviewmodel.h"
-#include "twips.h"
+#include "twipsgeometry.h"
 #include "types.h"
 
 #include <QFont>
@@ -122,7 +122,7 @@ private:
 //
 // Signals fire through platform::userAction: an error that escapes a handler shows the
 // error box titled with its number and ends the action.
-class ListView : public QWidget {
+class ListView : public QWidget, public TwipsGeometry<ListView> {
     Q_OBJECT
     Q_PROPERTY(std::int16_t View READ View WRITE setView)
     Q_PROPERTY(std::int16_t Sorted READ Sorted WRITE setSorted)
@@ -167,8 +167,6 @@ public:
     // Brings the view up to date and repaints it.
     void Refresh();
     void SetFocus();
-    // The extender's Move, in twips; width and height stay when not given.
-    void Move(double left, double top, double width = Unchanged, double height = Unchanged);
 
     // Fast paths for fills and searches over many rows.
     void reserveRows(qsizetype rows) { m_model->reserve(rows); }

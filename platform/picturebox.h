@@ -1,7 +1,7 @@
 #pragma once
 
 #include "olecolor.h"
-#include "twips.h"
+#include "twipsgeometry.h"
 #include "types.h"
 
 #include <QFrame>
@@ -12,7 +12,7 @@ namespace platform {
 
 // A container for other controls: put children in it as in any QWidget. BorderStyle
 // 0 is none, 1 a fixed single line (the default). Positions and sizes are in twips.
-class PictureBox : public QFrame {
+class PictureBox : public QFrame, public TwipsGeometry<PictureBox> {
     Q_OBJECT
     Q_PROPERTY(std::int16_t BorderStyle READ BorderStyle WRITE setBorderStyle)
 
@@ -30,14 +30,6 @@ public:
     OleColor BackColor() const { return m_backColor; }
     void setBackColor(OleColor color);
 
-    void Move(double left, double top, double width = Unchanged, double height = Unchanged)
-    {
-        moveTwips(this, left, top, width, height);
-    }
-    double Left() const { return leftTwips(this); }
-    double Top() const { return topTwips(this); }
-    double Width() const { return widthTwips(this); }
-    double Height() const { return heightTwips(this); }
     // The inner area, inside the border.
     double ScaleWidth() const { return pixelsToTwips(contentsRect().width()); }
     double ScaleHeight() const { return pixelsToTwips(contentsRect().height()); }

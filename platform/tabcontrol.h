@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "twipsgeometry.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,7 +15,7 @@ namespace platform {
 // A tabbed dialog area: a row of tabs over pages, one page in front. Tabs are numbered
 // from 0. Each page covers the whole control, tabs included, so that children placed
 // on a page in twips sit where the window design puts them; the tab row stays on top.
-class TabControl : public QWidget {
+class TabControl : public QWidget, public TwipsGeometry<TabControl> {
     Q_OBJECT
     Q_PROPERTY(std::int16_t Tab READ Tab WRITE setTab)
     Q_PROPERTY(std::int16_t Tabs READ Tabs WRITE setTabs)
@@ -38,15 +38,6 @@ public:
     QWidget* page(std::int16_t tab) const;
     // The height of the tab row, in twips.
     double TabHeight() const;
-
-    void Move(double left, double top, double width = Unchanged, double height = Unchanged)
-    {
-        moveTwips(this, left, top, width, height);
-    }
-    double Left() const { return leftTwips(this); }
-    double Top() const { return topTwips(this); }
-    double Width() const { return widthTwips(this); }
-    double Height() const { return heightTwips(this); }
 
 signals:
     // The tab in front has changed, by the user or by code.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "twipsgeometry.h"
 #include "types.h"
 
 #include <QPlainTextEdit>
@@ -13,7 +13,7 @@ namespace platform {
 // A text box. Single-line unless MultiLine is on: then it wraps at word boundaries
 // and Enter starts a new line. Neither shows scroll bars. SelStart and SelLength count
 // characters, a line break as one.
-class TextBox : public QPlainTextEdit {
+class TextBox : public QPlainTextEdit, public TwipsGeometry<TextBox> {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE setText)
     Q_PROPERTY(std::int16_t MultiLine READ MultiLine WRITE setMultiLine)
@@ -39,15 +39,6 @@ public:
     int SelLength() const;
     void setSelLength(int length);
     QString SelText() const { return textCursor().selectedText(); }
-
-    void Move(double left, double top, double width = Unchanged, double height = Unchanged)
-    {
-        moveTwips(this, left, top, width, height);
-    }
-    double Left() const { return leftTwips(this); }
-    double Top() const { return topTwips(this); }
-    double Width() const { return widthTwips(this); }
-    double Height() const { return heightTwips(this); }
 
 signals:
     // The text box has received the focus (the selection may be set inside the handler).

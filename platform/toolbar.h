@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "twipsgeometry.h"
 #include "types.h"
 #include "variant.h"
 
@@ -149,7 +149,7 @@ private:
 // Positions and sizes are in twips. The height follows the buttons, which all take
 // the size of the largest: the pictures' size, plus the caption's line when a button
 // has one. Buttons never take the focus.
-class Toolbar : public QWidget {
+class Toolbar : public QWidget, public TwipsGeometry<Toolbar> {
     Q_OBJECT
     Q_PROPERTY(std::int16_t Align READ Align WRITE setAlign)
 
@@ -181,10 +181,6 @@ public:
 
     // The extender's Move: left, top and width (the height follows the buttons).
     void Move(double left, double top, double width = Unchanged, double height = Unchanged);
-    double Left() const { return leftTwips(this); }
-    double Top() const { return topTwips(this); }
-    double Width() const { return widthTwips(this); }
-    double Height() const { return heightTwips(this); }
 
     // Redraws at once.
     void Refresh();
