@@ -64,6 +64,11 @@ void frmQueryA::buildDesign()
                    | Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint);
     setKeyPreview(platform::True);
     setWindowIcon(korvane::queryWindowIcon());
+    // The design's sizes are made for the environment's 8-point dialog font; in the
+    // desktop's larger default the longest words of the lists would be cut off.
+    QFont designFont = font();
+    designFont.setPointSizeF(8.25);
+    setFont(designFont);
     moveTwips(this, 2310, 1860);
     setFixedSize(platform::twipsToPixels(10950), platform::twipsToPixels(8595));
 

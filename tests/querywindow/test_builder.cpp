@@ -18,6 +18,8 @@
 #include "tests/support/sqlitefixture.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,24 @@ TEST_F(BuilderTest, DesignOfTabAdvanced)
     } while (w != window->lstAction() && round.size() < 20);
     EXPECT_EQ(round, (QStringList{"lstAction", "lstFields", "txtSQLString", "lstClause1", "cmdClear", "lstOperators",
                                   "lstAlphabets", "cmdRequery", "lstClause2"}));
+}
+
+// The lists keep the sizes of the design: in the window's font every word shows whole,
+// and "A" to "Z" fit without scrolling.
+TEST_F(BuilderTest, EveryWordShowsWholeInItsList)
+{
+    auto window = openOn();
+    QCoreApplication::processEvents();
+    for (platform::ListBox* list : {window->lstAction(), window->lstFields(), window->lstClause1(),
+                                    window->lstClause2(), window->lstOperators(), window->lstAlphabets()}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        // An item view draws its text inside a focus margin on either side.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const int room = list->viewport()->width() - 2 * margin;
+        for (const QString& entry : entries(*list))
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(entry), room) << entry.toStdString();
+    }
+    EXPECT_EQ(window->lstAlphabets()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(BuilderTest, NewWindowFillsTheSixLists)
