@@ -116,10 +116,7 @@ void Form::setCaption(const QString& caption)
 void Form::setBackColor(OleColor color)
 {
     m_backColor = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(color));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackground(this, color);
 }
 
 void Form::Load()

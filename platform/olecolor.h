@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace platform {
 
 // OLE_COLOR: &H00BBGGRR for a fixed colour; &H80000000 + index for a system colour.
@@ -22,5 +24,8 @@ inline constexpr OleColor rgb(int r, int g, int b)
 // The colour to paint: a fixed colour as it is, a system colour through the
 // application palette (Windows system-colour indexes).
 QColor toQColor(OleColor color);
+
+// Fills `widget`'s background with `color`, as a BackColor property does.
+void setBackground(QWidget* widget, OleColor color);
 
 } // namespace platform

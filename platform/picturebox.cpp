@@ -4,7 +4,6 @@ namespace platform {
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent)
 {
-    setAutoFillBackground(true);
     setBorderStyle(m_borderStyle);
     setBackColor(m_backColor);
 }
@@ -23,9 +22,7 @@ void PictureBox::setBorderStyle(std::int16_t style)
 void PictureBox::setBackColor(OleColor color)
 {
     m_backColor = color;
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, toQColor(color));
-    setPalette(colors);
+    setBackground(this, color);
 }
 
 } // namespace platform

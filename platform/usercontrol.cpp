@@ -36,10 +36,7 @@ void UserControl::setWidth(double twips)
 void UserControl::setUserControlBackColor(OleColor color)
 {
     m_backColor = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(color));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackground(this, color);
 }
 
 void UserControl::Refresh()
