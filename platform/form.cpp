@@ -225,20 +225,9 @@ void Form::mousePressEvent(QMouseEvent* event)
     // A press that a child control ignored is passed up to the window; it is the child's.
     if (childAt(pos))
         return;
-    std::int16_t button = 0;
-    switch (event->button()) {
-    case Qt::LeftButton:
-        button = LeftButton;
-        break;
-    case Qt::RightButton:
-        button = RightButton;
-        break;
-    case Qt::MiddleButton:
-        button = MiddleButton;
-        break;
-    default:
+    const std::int16_t button = mouseButtonFromQt(event->button());
+    if (button == 0)
         return;
-    }
     const std::int16_t shift = shiftFromQt(event->modifiers());
     const float x = float(pixelsToTwips(pos.x()));
     const float y = float(pixelsToTwips(pos.y()));

@@ -138,6 +138,20 @@ std::int16_t shiftFromQt(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
+std::int16_t mouseButtonFromQt(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return LeftButton;
+    case Qt::RightButton:
+        return RightButton;
+    case Qt::MiddleButton:
+        return MiddleButton;
+    default:
+        return 0;
+    }
+}
+
 KeyCodeShift fromQt(const QKeyEvent& event)
 {
     KeyCodeShift result;

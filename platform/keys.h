@@ -26,6 +26,8 @@ struct KeyCodeShift {
 KeyCodeShift fromQt(const QKeyEvent& event);
 std::int16_t virtualKeyFromQt(int qtKey);
 std::int16_t shiftFromQt(Qt::KeyboardModifiers modifiers);
+// A mouse button as MouseDown gives it: 1 left, 2 right, 4 middle; 0 for any other.
+std::int16_t mouseButtonFromQt(Qt::MouseButton button);
 // The reverse, for tests and menus: a Qt key for a virtual-key code.
 int qtKeyFromVirtualKey(std::int16_t keyCode);
 

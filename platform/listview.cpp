@@ -546,13 +546,7 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         // The user acts on what is shown: apply gathered changes first.
         sync();
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        std::int16_t button = 0;
-        switch (mouse->button()) {
-        case Qt::LeftButton: button = LeftButton; break;
-        case Qt::RightButton: button = RightButton; break;
-        case Qt::MiddleButton: button = MiddleButton; break;
-        default: break;
-        }
+        const std::int16_t button = mouseButtonFromQt(mouse->button());
         const QPoint at = m_tree->viewport()->mapTo(this, mouse->position().toPoint());
         const std::int16_t shift = shiftFromQt(mouse->modifiers());
         userAction([&] { emit MouseDown(button, shift, float(pixelsToTwips(at.x())), float(pixelsToTwips(at.y()))); });
