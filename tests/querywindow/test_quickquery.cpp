@@ -15,8 +15,11 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using platform::MsgButtons;
@@ -344,9 +347,10 @@ TEST_F(QuickQueryFormTest, ALoadWithoutRecordsetFailsInTheFirstBuilder)
 
 const QString Sure = QStringLiteral("Are you sure you want to perform selected query?");
 
-class QuickQueryWindowTest : public ::testing::Test {
-protected:
-    QuickQueryWindowTest() : db(QString::fromUtf8(TableSql)) {}
+// A query window's surroundings: the scripted desktop, the database, the user's clicks.
+class WindowScene {
+public:
+    WindowScene() : db(QString::fromUtf8(TableSql)) {}
 
     std::unique_ptr<frmQueryA> openOn(const QString& table = QStringLiteral("T"))
     {
@@ -398,21 +402,52 @@ protected:
     SqliteFixture db;
 };
 
-// Kept first among the right-click tests: the menu form lives as long as the program, so
-// only its first popup starts with nothing recorded.
-TEST_F(QuickQueryWindowTest, FirstRightClickDismissedGivesSelectAllAndAsks)
-{
-    auto window = openOn();
-    window->txtSQLString()->setText(QStringLiteral("typed by the user"));
-    rightClick(*window, {}, MsgResult::No);
+class QuickQueryWindowTest : public ::testing::Test, protected WindowScene {};
 
-    EXPECT_EQ(sqlBox(*window), QStringLiteral(" SELECT *  FROM T"));
-    ASSERT_EQ(desktop.popups().size(), 1u);
-    EXPECT_EQ(desktop.popups().front().menuName, QStringLiteral("mnuPopupQuery"));
-    ASSERT_EQ(desktop.boxes().size(), 1u);
-    EXPECT_EQ(desktop.lastBox().text, Sure);
+// Runs `scenario` and writes each of its failures to stderr; the number of failures.
+int failuresOf(void (*scenario)())
+{
+    ::testing::TestPartResultArray results;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        scenario();
+    }
+    int failures = 0;
+    for (int i = 0; i < results.size(); ++i) {
+        const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+        if (result.failed()) {
+            ++failures;
+            std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?", result.line_number(),
+                         result.message());
+        }
+    }
+    return failures;
+}
+
+void firstRightClickDismissed()
+{
+    WindowScene scene;
+    auto window = scene.openOn();
+    window->txtSQLString()->setText(QStringLiteral("typed by the user"));
+    scene.rightClick(*window, {}, MsgResult::No);
+
+    EXPECT_EQ(WindowScene::sqlBox(*window), QStringLiteral(" SELECT *  FROM T"));
+    ASSERT_EQ(scene.desktop.popups().size(), 1u);
+    EXPECT_EQ(scene.desktop.popups().front().menuName, QStringLiteral("mnuPopupQuery"));
+    ASSERT_EQ(scene.desktop.boxes().size(), 1u);
+    EXPECT_EQ(scene.desktop.lastBox().text, Sure);
     // The caption stays through the confirmation.
     EXPECT_EQ(window->Caption(), QStringLiteral("Query Window : T"));
+}
+
+// The menu form lives as long as the program, so only a program's first popup starts
+// with nothing recorded. The case runs in a program of its own: the "threadsafe" style
+// starts the test program anew with this test alone, whatever ran before it here.
+TEST(QuickQueryFirstPopup, DismissedGivesSelectAllAndAsks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(failuresOf(firstRightClickDismissed) == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QuickQueryWindowTest, OneFormForEveryWindowHoldingWhatTheWindowShows)
