@@ -80,12 +80,7 @@ int ToolbarButtonMenu::Index() const
 
 void ToolbarButtonMenu::setKey(const QString& key)
 {
-    if (!key.isEmpty()) {
-        for (const ToolbarButtonMenu* other : m_button->m_menus) {
-            if (other != this && other->m_key == key)
-                throw keyNotUnique();
-        }
-    }
+    m_button->checkUniqueMenuKey(key, this);
     m_key = key;
 }
 
@@ -160,7 +155,7 @@ void ToolbarButton::setImage(const Variant& image)
 {
     const bool none = image.isEmpty() || (image.isNumber() && image.toDouble() == 0);
     if (!none) {
-        const platform::ImageList* list = m_toolbar->m_imageList;
+        const platform::ImageList* list = m_toolbar->m_imageList.list;
         if (!list)
             throw Error(35613, QStringLiteral("ImageList must be initialized before it can be used"));
         if (image.type() == Variant::Type::String) {
@@ -196,15 +191,20 @@ ToolbarButtonMenu* ToolbarButton::ButtonMenus(const QString& key) const
 
 ToolbarButtonMenu* ToolbarButton::AddButtonMenu(const QString& key, const QString& text)
 {
-    if (!key.isEmpty()) {
-        for (const ToolbarButtonMenu* menu : m_menus) {
-            if (menu->m_key == key)
-                throw keyNotUnique();
-        }
-    }
+    checkUniqueMenuKey(key, nullptr);
     auto* menu = new ToolbarButtonMenu(this, key, text);
     m_menus.push_back(menu);
     return menu;
+}
+
+void ToolbarButton::checkUniqueMenuKey(const QString& key, const ToolbarButtonMenu* except) const
+{
+    if (key.isEmpty())
+        return;
+    for (const ToolbarButtonMenu* menu : m_menus) {
+        if (menu != except && menu->m_key == key)
+            throw keyNotUnique();
+    }
 }
 
 QToolButton* ToolbarButton::toolButton() const
@@ -287,10 +287,10 @@ Toolbar::Toolbar(QWidget* parent)
 Toolbar::~Toolbar()
 {
     m_destroying = true;
-    disconnect(m_imageListChanged);
-    disconnect(m_imageListDestroyed);
-    disconnect(m_disabledChanged);
-    disconnect(m_disabledDestroyed);
+    for (AttachedList* slot : {&m_imageList, &m_disabledImageList}) {
+        disconnect(slot->changed);
+        disconnect(slot->destroyed);
+    }
     if (m_watchedParent)
         m_watchedParent->removeEventFilter(this);
     std::vector<ToolbarButton*> buttons;
@@ -348,54 +348,53 @@ void Toolbar::checkUniqueKey(const QString& key, const ToolbarButton* except) co
 
 void Toolbar::setImageList(platform::ImageList* list)
 {
-    disconnect(m_imageListChanged);
-    disconnect(m_imageListDestroyed);
-    m_imageList = list;
-    if (list) {
-        m_imageListChanged = connect(list, &ImageList::Changed, this, &Toolbar::relayout);
-        m_imageListDestroyed = connect(list, &QObject::destroyed, this, &Toolbar::listDestroyed);
-    }
-    relayout();
+    attachList(m_imageList, list);
 }
 
 void Toolbar::setDisabledImageList(platform::ImageList* list)
 {
-    disconnect(m_disabledChanged);
-    disconnect(m_disabledDestroyed);
-    m_disabledImageList = list;
+    attachList(m_disabledImageList, list);
+}
+
+void Toolbar::attachList(AttachedList& slot, platform::ImageList* list)
+{
+    disconnect(slot.changed);
+    disconnect(slot.destroyed);
+    slot.list = list;
     if (list) {
-        m_disabledChanged = connect(list, &ImageList::Changed, this, &Toolbar::relayout);
-        m_disabledDestroyed = connect(list, &QObject::destroyed, this, &Toolbar::listDestroyed);
+        slot.changed = connect(list, &ImageList::Changed, this, &Toolbar::relayout);
+        slot.destroyed = connect(list, &QObject::destroyed, this, &Toolbar::listDestroyed);
     }
     relayout();
 }
 
 void Toolbar::listDestroyed(QObject* list)
 {
-    if (list == m_imageList)
-        m_imageList = nullptr;
-    if (list == m_disabledImageList)
-        m_disabledImageList = nullptr;
+    for (AttachedList* slot : {&m_imageList, &m_disabledImageList}) {
+        if (slot->list == list)
+            slot->list = nullptr;
+    }
     if (!m_destroying)
         relayout();
 }
 
 QSize Toolbar::iconSize() const
 {
-    if (m_imageList && m_imageList->ImageWidth() > 0 && m_imageList->ImageHeight() > 0)
-        return {m_imageList->ImageWidth(), m_imageList->ImageHeight()};
+    const platform::ImageList* list = m_imageList.list;
+    if (list && list->ImageWidth() > 0 && list->ImageHeight() > 0)
+        return {list->ImageWidth(), list->ImageHeight()};
     return {DefaultPictureSize, DefaultPictureSize};
 }
 
 int Toolbar::imageIndexOf(const ToolbarButton* button) const
 {
     const Variant& image = button->m_image;
-    if (!m_imageList || image.isEmpty())
+    if (!m_imageList.list || image.isEmpty())
         return 0;
     if (image.type() == Variant::Type::String)
-        return m_imageList->indexOf(image.toText());
+        return m_imageList.list->indexOf(image.toText());
     const std::int32_t index = image.toLong();
-    return index >= 1 && index <= m_imageList->Count() ? index : 0;
+    return index >= 1 && index <= m_imageList.list->Count() ? index : 0;
 }
 
 QIcon Toolbar::iconFor(const ToolbarButton* button) const
@@ -404,10 +403,10 @@ QIcon Toolbar::iconFor(const ToolbarButton* button) const
     if (index == 0)
         return {};
     QIcon icon;
-    icon.addPixmap(m_imageList->pictureAt(index), QIcon::Normal);
+    icon.addPixmap(m_imageList.list->pictureAt(index), QIcon::Normal);
     // Without a second list Qt greys the normal picture itself.
-    if (m_disabledImageList) {
-        const QPixmap disabled = m_disabledImageList->pictureAt(index);
+    if (m_disabledImageList.list) {
+        const QPixmap disabled = m_disabledImageList.list->pictureAt(index);
         if (!disabled.isNull())
             icon.addPixmap(disabled, QIcon::Disabled);
     }

@@ -127,6 +127,7 @@ private:
     friend class ToolbarButtonMenu;
     ToolbarButton(Toolbar* toolbar, const QString& key, std::int16_t style);
 
+    void checkUniqueMenuKey(const QString& key, const ToolbarButtonMenu* except) const;
     bool isGap() const { return m_style == tbrSeparator || m_style == tbrPlaceholder; }
     void makeWidget();
     void updateWidget();
@@ -169,9 +170,9 @@ public:
 
     // The list of enabled buttons' pictures, and the list of disabled buttons' pictures
     // (same indexes). Not owned; nullptr clears. A list that is destroyed is cleared.
-    platform::ImageList* ImageList() const { return m_imageList; }
+    platform::ImageList* ImageList() const { return m_imageList.list; }
     void setImageList(platform::ImageList* list);
-    platform::ImageList* DisabledImageList() const { return m_disabledImageList; }
+    platform::ImageList* DisabledImageList() const { return m_disabledImageList.list; }
     void setDisabledImageList(platform::ImageList* list);
 
     // 0 none; 1 top and 2 bottom: the toolbar spans its parent's width along that edge
@@ -202,6 +203,14 @@ protected:
 private:
     friend class ToolbarButton;
 
+    // An image list the toolbar draws from, followed until it changes or goes.
+    struct AttachedList {
+        platform::ImageList* list = nullptr;
+        QMetaObject::Connection changed;
+        QMetaObject::Connection destroyed;
+    };
+    void attachList(AttachedList& slot, platform::ImageList* list);
+
     void checkUniqueKey(const QString& key, const ToolbarButton* except) const;
     QSize iconSize() const;
     QIcon iconFor(const ToolbarButton* button) const;
@@ -218,12 +227,8 @@ private:
     QWidget* m_strip;
     QHBoxLayout* m_layout;
     std::vector<ToolbarButton*> m_buttons;
-    platform::ImageList* m_imageList = nullptr;
-    platform::ImageList* m_disabledImageList = nullptr;
-    QMetaObject::Connection m_imageListChanged;
-    QMetaObject::Connection m_imageListDestroyed;
-    QMetaObject::Connection m_disabledChanged;
-    QMetaObject::Connection m_disabledDestroyed;
+    AttachedList m_imageList;
+    AttachedList m_disabledImageList;
     QWidget* m_watchedParent = nullptr;
     std::int16_t m_align = 0;
     bool m_destroying = false;

@@ -196,6 +196,14 @@ TEST_F(ToolbarTest, ButtonsByIndexAndByExactKey)
     EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons("action")->ButtonMenus("Refresh"); }), 35601);
     EXPECT_EQ(errorNumberOf([&] { toolbar->AddButton("new"); }), 35602);
     EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons(14)->setKey("save"); }), 35602);
+    // Button menu keys are unique within their button only.
+    ToolbarButton* action = toolbar->Buttons("action");
+    EXPECT_EQ(errorNumberOf([&] { action->AddButtonMenu("edit", "again"); }), 35602);
+    EXPECT_EQ(errorNumberOf([&] { action->ButtonMenus(1)->setKey("delete"); }), 35602);
+    EXPECT_EQ(action->ButtonMenuCount(), 3);
+    EXPECT_EQ(action->ButtonMenus(1)->Key(), "refresh");
+    action->ButtonMenus(1)->setKey("refresh");
+    toolbar->Buttons("query")->AddButtonMenu("edit", "&Edit");
 }
 
 TEST_F(ToolbarTest, PictureNeedsTheNormalImageList)
@@ -220,6 +228,16 @@ TEST_F(ToolbarTest, PictureNeedsTheNormalImageList)
     EXPECT_EQ(button->Image().toText(), "IMG1");
     EXPECT_TRUE(button->toolButton()->icon().isNull());
     EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons("save")->setImage("IMG2"); }), 35613);
+
+    // A list that is destroyed is let go of.
+    toolbar->setImageList(colour16);
+    toolbar->setDisabledImageList(grey16);
+    delete grey16;
+    EXPECT_EQ(toolbar->DisabledImageList(), nullptr);
+    EXPECT_EQ(toolbar->ImageList(), colour16);
+    delete colour16;
+    EXPECT_EQ(toolbar->ImageList(), nullptr);
+    EXPECT_TRUE(button->toolButton()->icon().isNull());
 }
 
 TEST_F(ToolbarTest, DisabledButtonDrawsFromTheSecondList)
