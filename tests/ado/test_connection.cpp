@@ -1,7 +1,6 @@
-#include "adotesting.h"
-
 #include "ado/ado.h"
 #include "tests/support/sqlitefixture.h"
+#include "tests/support/testing.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,6 +9,8 @@
 #include "platform/textbox.h"
 #include "platform/toolbar.h"
 
+#include "tests/support/testing.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -24,18 +26,6 @@
 using namespace platform;
 
 namespace {
-
-// Runs `f` and gives the number of the platform error it throws, or 0.
-template <class F>
-int errorNumberOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QImage solid(QColor color, int size, QColor corner = {})
 {
@@ -95,17 +85,17 @@ TEST(ImageList, IndexesAreOneBasedAndKeysExact)
     EXPECT_EQ(list.ListImages("IMG3").Index, 3);
     EXPECT_EQ(list.ListImages(4).Key, "");
 
-    EXPECT_EQ(errorNumberOf([&] { list.ListImages("img1"); }), 35601);
-    EXPECT_EQ(errorNumberOf([&] { list.ListImages(""); }), 35601);
-    EXPECT_EQ(errorNumberOf([&] { list.ListImages(0); }), 35600);
-    EXPECT_EQ(errorNumberOf([&] { list.ListImages(5); }), 35600);
-    EXPECT_EQ(errorNumberOf([&] { list.Add("IMG1", solid(Qt::red, 32)); }), 35602);
-    EXPECT_EQ(errorNumberOf([&] { list.Add("IMG9", solid(Qt::red, 32), 7); }), 35600);
-    EXPECT_EQ(errorNumberOf([&] { list.setImageWidth(16); }), 35611);
+    EXPECT_EQ(errorNumber([&] { list.ListImages("img1"); }), 35601);
+    EXPECT_EQ(errorNumber([&] { list.ListImages(""); }), 35601);
+    EXPECT_EQ(errorNumber([&] { list.ListImages(0); }), 35600);
+    EXPECT_EQ(errorNumber([&] { list.ListImages(5); }), 35600);
+    EXPECT_EQ(errorNumber([&] { list.Add("IMG1", solid(Qt::red, 32)); }), 35602);
+    EXPECT_EQ(errorNumber([&] { list.Add("IMG9", solid(Qt::red, 32), 7); }), 35600);
+    EXPECT_EQ(errorNumber([&] { list.setImageWidth(16); }), 35611);
 
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(errorNumberOf([&] { list.ListImages("IMG1"); }), 35601);
+    EXPECT_EQ(errorNumber([&] { list.ListImages("IMG1"); }), 35601);
 }
 
 // ---------------------------------------------------------------------------------
@@ -190,16 +180,16 @@ TEST_F(ToolbarTest, ButtonsByIndexAndByExactKey)
     EXPECT_EQ(toolbar->Buttons("action")->ButtonMenus(1)->Parent(), toolbar->Buttons(10));
 
     for (const char* key : {"New", "NEW", "new ", "", "refresh"})
-        EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons(QString::fromUtf8(key)); }), 35601) << key;
-    EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons(0); }), 35600);
-    EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons(15); }), 35600);
-    EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons("action")->ButtonMenus("Refresh"); }), 35601);
-    EXPECT_EQ(errorNumberOf([&] { toolbar->AddButton("new"); }), 35602);
-    EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons(14)->setKey("save"); }), 35602);
+        EXPECT_EQ(errorNumber([&] { toolbar->Buttons(QString::fromUtf8(key)); }), 35601) << key;
+    EXPECT_EQ(errorNumber([&] { toolbar->Buttons(0); }), 35600);
+    EXPECT_EQ(errorNumber([&] { toolbar->Buttons(15); }), 35600);
+    EXPECT_EQ(errorNumber([&] { toolbar->Buttons("action")->ButtonMenus("Refresh"); }), 35601);
+    EXPECT_EQ(errorNumber([&] { toolbar->AddButton("new"); }), 35602);
+    EXPECT_EQ(errorNumber([&] { toolbar->Buttons(14)->setKey("save"); }), 35602);
     // Button menu keys are unique within their button only.
     ToolbarButton* action = toolbar->Buttons("action");
-    EXPECT_EQ(errorNumberOf([&] { action->AddButtonMenu("edit", "again"); }), 35602);
-    EXPECT_EQ(errorNumberOf([&] { action->ButtonMenus(1)->setKey("delete"); }), 35602);
+    EXPECT_EQ(errorNumber([&] { action->AddButtonMenu("edit", "again"); }), 35602);
+    EXPECT_EQ(errorNumber([&] { action->ButtonMenus(1)->setKey("delete"); }), 35602);
     EXPECT_EQ(action->ButtonMenuCount(), 3);
     EXPECT_EQ(action->ButtonMenus(1)->Key(), "refresh");
     action->ButtonMenus(1)->setKey("refresh");
@@ -209,16 +199,16 @@ TEST_F(ToolbarTest, ButtonsByIndexAndByExactKey)
 TEST_F(ToolbarTest, PictureNeedsTheNormalImageList)
 {
     ToolbarButton* button = toolbar->Buttons("new");
-    EXPECT_EQ(errorNumberOf([&] { button->setImage("IMG1"); }), 35613);
-    EXPECT_EQ(errorNumberOf([&] { button->setImage(1); }), 35613);
+    EXPECT_EQ(errorNumber([&] { button->setImage("IMG1"); }), 35613);
+    EXPECT_EQ(errorNumber([&] { button->setImage(1); }), 35613);
     EXPECT_TRUE(button->Image().isEmpty());
     // The second list alone does not count.
     toolbar->setDisabledImageList(grey16);
-    EXPECT_EQ(errorNumberOf([&] { button->setImage("IMG1"); }), 35613);
+    EXPECT_EQ(errorNumber([&] { button->setImage("IMG1"); }), 35613);
 
     toolbar->setImageList(colour16);
-    EXPECT_EQ(errorNumberOf([&] { button->setImage("img1"); }), 35601);
-    EXPECT_EQ(errorNumberOf([&] { button->setImage(11); }), 35600);
+    EXPECT_EQ(errorNumber([&] { button->setImage("img1"); }), 35601);
+    EXPECT_EQ(errorNumber([&] { button->setImage(11); }), 35600);
     button->setImage("IMG1");
     EXPECT_EQ(button->Image().toText(), "IMG1");
 
@@ -227,7 +217,7 @@ TEST_F(ToolbarTest, PictureNeedsTheNormalImageList)
     toolbar->setDisabledImageList(nullptr);
     EXPECT_EQ(button->Image().toText(), "IMG1");
     EXPECT_TRUE(button->toolButton()->icon().isNull());
-    EXPECT_EQ(errorNumberOf([&] { toolbar->Buttons("save")->setImage("IMG2"); }), 35613);
+    EXPECT_EQ(errorNumber([&] { toolbar->Buttons("save")->setImage("IMG2"); }), 35613);
 
     // A list that is destroyed is let go of.
     toolbar->setImageList(colour16);
@@ -388,9 +378,9 @@ TEST(Menu, ControlArraysGrowAfterTheirLastElement)
     EXPECT_EQ(menu.root.find("mnuPopupQuerySumItem", 4), nullptr);
     EXPECT_EQ(two->arrayElements(), (std::vector<Menu*>{menu.sumItem0, one, two, three}));
 
-    EXPECT_EQ(errorNumberOf([&] { menu.sumItem0->loadElement(2); }), 360);
-    EXPECT_EQ(errorNumberOf([&] { menu.exit->loadElement(1); }), 343);
-    EXPECT_EQ(errorNumberOf([&] { menu.sumItem0->unloadElement(); }), 362);
+    EXPECT_EQ(errorNumber([&] { menu.sumItem0->loadElement(2); }), 360);
+    EXPECT_EQ(errorNumber([&] { menu.exit->loadElement(1); }), 343);
+    EXPECT_EQ(errorNumber([&] { menu.sumItem0->unloadElement(); }), 362);
 }
 
 TEST(Menu, UnloadingRemovesOnlyRunTimeElements)
@@ -451,7 +441,7 @@ TEST(ListBox, SortedListKeepsItsOwnOrderWithCaseIgnored)
     EXPECT_EQ(plainEntries, added);
     EXPECT_EQ(sorted.ListIndex(), -1);
     EXPECT_EQ(sorted.Text(), "");
-    EXPECT_EQ(errorNumberOf([&] { sorted.List(13); }), 381);
+    EXPECT_EQ(errorNumber([&] { sorted.List(13); }), 381);
 
     // An empty entry sorts first; a mixed-case word among capitals by its letters.
     sorted.AddItem("");
@@ -522,7 +512,7 @@ TEST(TextBox, SelectionByStartAndLength)
     EXPECT_EQ(box->SelLength(), 8);
     box->setSelStart(100);
     EXPECT_EQ(box->SelStart(), 15);
-    EXPECT_EQ(errorNumberOf([&] { box->setSelLength(-1); }), 380);
+    EXPECT_EQ(errorNumber([&] { box->setSelLength(-1); }), 380);
     EXPECT_EQ(box->Text(), "SELECT *\nFROM T");
 }
 
@@ -556,8 +546,8 @@ TEST(TabControl, TabSwitchingBringsItsPageToTheFront)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     EXPECT_EQ(tabs.Tab(), 0);
     EXPECT_EQ(tabs.TabCaption(1), "Advanced");
-    EXPECT_EQ(errorNumberOf([&] { tabs.setTab(2); }), 380);
-    EXPECT_EQ(errorNumberOf([&] { tabs.page(-1); }), 380);
+    EXPECT_EQ(errorNumber([&] { tabs.setTab(2); }), 380);
+    EXPECT_EQ(errorNumber([&] { tabs.page(-1); }), 380);
 }
 
 TEST(SmallControls, CaptionsVisibilityAndEvents)

@@ -4,6 +4,7 @@
 #include "platform/listviewmodel.h"
 
 #include "tests/support/scripteddesktop.h"
+#include "tests/support/testing.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -20,17 +21,6 @@
 using namespace platform;
 
 namespace {
-
-template <class F>
-int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // ---------------------------------------------------------------------------------
 // The wildcard matcher
@@ -413,19 +403,19 @@ TEST_F(ListViewTest, ClassicInterface)
     EXPECT_EQ(b.Index(), 2);
     EXPECT_EQ(list.ListItems().Item(1), a);
 
-    EXPECT_EQ(errorOf([&] { list.ListItems().Item(0); }), 35600);
-    EXPECT_EQ(errorOf([&] { list.ListItems().Item(3); }), 35600);
-    EXPECT_EQ(errorOf([&] { list.ColumnHeaders().Item(3); }), 35600);
-    EXPECT_EQ(errorOf([&] { a.SubItems(2); }), 380);
-    EXPECT_EQ(errorOf([&] { a.setSubItems(0, "x"); }), 380);
-    EXPECT_EQ(errorOf([&] { list.setView(4); }), 380);
-    EXPECT_EQ(errorOf([&] { list.setSortOrder(2); }), 380);
-    EXPECT_EQ(errorOf([&] { list.setSortKey(-1); }), 380);
-    EXPECT_EQ(errorOf([&] { ListItem().Text(); }), 91);
+    EXPECT_EQ(errorNumber([&] { list.ListItems().Item(0); }), 35600);
+    EXPECT_EQ(errorNumber([&] { list.ListItems().Item(3); }), 35600);
+    EXPECT_EQ(errorNumber([&] { list.ColumnHeaders().Item(3); }), 35600);
+    EXPECT_EQ(errorNumber([&] { a.SubItems(2); }), 380);
+    EXPECT_EQ(errorNumber([&] { a.setSubItems(0, "x"); }), 380);
+    EXPECT_EQ(errorNumber([&] { list.setView(4); }), 380);
+    EXPECT_EQ(errorNumber([&] { list.setSortOrder(2); }), 380);
+    EXPECT_EQ(errorNumber([&] { list.setSortKey(-1); }), 380);
+    EXPECT_EQ(errorNumber([&] { ListItem().Text(); }), 91);
 
     list.ListItems().Clear();
     EXPECT_EQ(list.ListItems().Count(), 0);
-    EXPECT_EQ(errorOf([&] { a.Text(); }), 35605);  // its row went with the clear
+    EXPECT_EQ(errorNumber([&] { a.Text(); }), 35605);  // its row went with the clear
     EXPECT_EQ(list.ColumnHeaders().Count(), 2);
     list.ColumnHeaders().Clear();
     EXPECT_EQ(list.ColumnHeaders().Count(), 0);

@@ -11,6 +11,7 @@
 #include "platform/variant.h"
 
 #include "tests/support/scripteddesktop.h"
+#include "tests/support/testing.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,7 +24,6 @@
 
 #include <cmath>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -36,18 +36,6 @@ QObject* someObject()
 {
     static QObject object;
     return &object;
-}
-
-// The error number that `f` throws, or nothing when it returns.
-template <class F>
-std::optional<int> errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- Variant -> text
@@ -104,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VariantTextFailure, NullMissingAndObjectsHaveNoText)
 {
-    EXPECT_EQ(errorOf([] { Variant::null().toText(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant::missing().toText(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant(someObject()).toText(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant(static_cast<QObject*>(nullptr)).toText(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant::null().toText(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant::missing().toText(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant(someObject()).toText(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant(static_cast<QObject*>(nullptr)).toText(); }), 13);
 }
 
 // ---------------------------------------------------------------- numbers
@@ -126,7 +114,7 @@ TEST_P(VariantToLong, RoundsHalfToEvenAndChecksRange)
 {
     const NumberCase& c = GetParam();
     if (c.error) {
-        EXPECT_EQ(errorOf([&] { c.value.toLong(); }), c.error);
+        EXPECT_EQ(errorNumber([&] { c.value.toLong(); }), c.error);
     } else {
         EXPECT_EQ(c.value.toLong(), std::int32_t(c.expected));
     }
@@ -173,9 +161,9 @@ TEST(VariantToInteger, HoldsSixteenBits)
     EXPECT_EQ(Variant(32767).toInteger(), 32767);
     EXPECT_EQ(Variant(-32768.4).toInteger(), -32768);
     EXPECT_EQ(Variant::boolean(1).toInteger(), 1);
-    EXPECT_EQ(errorOf([] { Variant(32768).toInteger(); }), 6);
-    EXPECT_EQ(errorOf([] { Variant(32767.5).toInteger(); }), 6);
-    EXPECT_EQ(errorOf([] { Variant("x").toInteger(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant(32768).toInteger(); }), 6);
+    EXPECT_EQ(errorNumber([] { Variant(32767.5).toInteger(); }), 6);
+    EXPECT_EQ(errorNumber([] { Variant("x").toInteger(); }), 13);
 }
 
 class VariantToDouble : public testing::TestWithParam<NumberCase> {};
@@ -184,7 +172,7 @@ TEST_P(VariantToDouble, Converts)
 {
     const NumberCase& c = GetParam();
     if (c.error) {
-        EXPECT_EQ(errorOf([&] { c.value.toDouble(); }), c.error);
+        EXPECT_EQ(errorNumber([&] { c.value.toDouble(); }), c.error);
     } else {
         EXPECT_DOUBLE_EQ(c.value.toDouble(), c.expected);
     }
@@ -223,7 +211,7 @@ TEST_P(VariantToBoolean, Converts)
 {
     const BooleanCase& c = GetParam();
     if (c.error) {
-        EXPECT_EQ(errorOf([&] { c.value.toBoolean(); }), c.error);
+        EXPECT_EQ(errorNumber([&] { c.value.toBoolean(); }), c.error);
     } else {
         EXPECT_EQ(c.value.toBoolean(), c.expected);
     }
@@ -350,10 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VariantEqualsEmptyFailure, BytesObjectsAndMissingCannotBeCompared)
 {
-    EXPECT_EQ(errorOf([] { Variant::bytes("").equalsEmpty(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant(someObject()).equalsEmpty(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant(static_cast<QObject*>(nullptr)).equalsEmpty(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant::missing().equalsEmpty(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant::bytes("").equalsEmpty(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant(someObject()).equalsEmpty(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant(static_cast<QObject*>(nullptr)).equalsEmpty(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant::missing().equalsEmpty(); }), 13);
 }
 
 // ---------------------------------------------------------------- dates and objects
@@ -370,11 +358,11 @@ TEST(VariantDate, RoundTripsThroughQDateTime)
 
     EXPECT_EQ(Variant("2023-03-15 12:00:00").toDateTime(), noon);
     EXPECT_EQ(Variant(45000.5).toDateTime(), noon);
-    EXPECT_EQ(errorOf([] { Variant(45000.5).oaDate(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant("someday").toDateTime(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant::null().toDateTime(); }), 94);
-    EXPECT_EQ(errorOf([] { Variant::date(1e10).toText(); }), 6);
-    EXPECT_EQ(errorOf([] { Variant(std::nan("")).toDateTime(); }), 6);
+    EXPECT_EQ(errorNumber([] { Variant(45000.5).oaDate(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant("someday").toDateTime(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant::null().toDateTime(); }), 94);
+    EXPECT_EQ(errorNumber([] { Variant::date(1e10).toText(); }), 6);
+    EXPECT_EQ(errorNumber([] { Variant(std::nan("")).toDateTime(); }), 6);
 }
 
 TEST(VariantObject, HoldsAReferenceThatDiesWithTheObject)
@@ -385,8 +373,8 @@ TEST(VariantObject, HoldsAReferenceThatDiesWithTheObject)
     EXPECT_EQ(v.toObject(), object);
     delete object;
     EXPECT_EQ(v.toObject(), nullptr);
-    EXPECT_EQ(errorOf([] { Variant(1).toObject(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant("x").toBytes(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant(1).toObject(); }), 13);
+    EXPECT_EQ(errorNumber([] { Variant("x").toBytes(); }), 13);
 }
 
 TEST(VariantEquality, ComparesTypeAndPayload)
@@ -728,7 +716,7 @@ TEST_F(DesignStoreTest, AValueWithoutTextLeavesTheFileAsItWas)
     platform::MemoryPropertyBag bad;
     bad.set(QStringLiteral("BackColor"), Variant(1));
     bad.set(QStringLiteral("Owner"), Variant::null());
-    EXPECT_EQ(errorOf([&] { store.save(QStringLiteral("ctlZEVRAToolbarA1"), bad); }), 13);
+    EXPECT_EQ(errorNumber([&] { store.save(QStringLiteral("ctlZEVRAToolbarA1"), bad); }), 13);
     EXPECT_EQ(store.load(QStringLiteral("ctlZEVRAToolbarA1")).ReadProperty(QStringLiteral("BackColor")), Variant("255"));
 }
 
@@ -740,7 +728,7 @@ TEST_F(DesignStoreTest, AHandWrittenFileReadsBack)
     file.close();
     const platform::MemoryPropertyBag loaded = platform::DesignStore(path()).load(QStringLiteral("ctlZEVRAToolbarA1"));
     EXPECT_EQ(loaded.ReadProperty(QStringLiteral("BackColor")).toLong(), 16711680);
-    EXPECT_EQ(errorOf([&] { loaded.ReadProperty(QStringLiteral("ToolbarCaptions")).toBoolean(); }), 13);
+    EXPECT_EQ(errorNumber([&] { loaded.ReadProperty(QStringLiteral("ToolbarCaptions")).toBoolean(); }), 13);
     EXPECT_EQ(loaded.ReadProperty(QStringLiteral("Caption")), Variant("a,b"));
 }
 
@@ -753,7 +741,7 @@ TEST_F(DesignStoreTest, AnUnwritablePlaceFails)
     platform::DesignStore store(m_dir.filePath(QStringLiteral("designs/host.frx")));
     platform::MemoryPropertyBag bag;
     bag.set(QStringLiteral("BackColor"), Variant(1));
-    EXPECT_EQ(errorOf([&] { store.save(QStringLiteral("A"), bag); }), 75);
+    EXPECT_EQ(errorNumber([&] { store.save(QStringLiteral("A"), bag); }), 75);
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -817,11 +805,11 @@ TEST(Dispatch, FindMethodByNameAndArgumentCount)
     EXPECT_TRUE(platform::dispatch::findMethod(&counter, "reset", 0).isValid());
     SpecialCounter special;
     EXPECT_TRUE(platform::dispatch::findMethod(&special, "add", 2).isValid());
-    EXPECT_EQ(errorOf([&] { platform::dispatch::findMethod(&counter, "add", 3); }), 438);
-    EXPECT_EQ(errorOf([&] { platform::dispatch::findMethod(&counter, "notInvokable", 0); }), 438);
-    EXPECT_EQ(errorOf([&] { platform::dispatch::findMethod(&counter, "changed", 0); }), 438);
-    EXPECT_EQ(errorOf([&] { platform::dispatch::findMethod(&counter, "GetRecord", 1); }), 438);
-    EXPECT_EQ(errorOf([] { platform::dispatch::findMethod(nullptr, "add", 2); }), 91);
+    EXPECT_EQ(errorNumber([&] { platform::dispatch::findMethod(&counter, "add", 3); }), 438);
+    EXPECT_EQ(errorNumber([&] { platform::dispatch::findMethod(&counter, "notInvokable", 0); }), 438);
+    EXPECT_EQ(errorNumber([&] { platform::dispatch::findMethod(&counter, "changed", 0); }), 438);
+    EXPECT_EQ(errorNumber([&] { platform::dispatch::findMethod(&counter, "GetRecord", 1); }), 438);
+    EXPECT_EQ(errorNumber([] { platform::dispatch::findMethod(nullptr, "add", 2); }), 91);
 }
 
 class DispatchTable : public testing::Test {
@@ -882,10 +870,10 @@ TEST_F(DispatchTable, UnknownMembersFail)
     Counter counter;
     QObject plain;
     std::vector<Variant> none;
-    EXPECT_EQ(errorOf([&] { platform::dispatch::invoke(&counter, 0x6003003c, Kind::Method, none); }), 438);
-    EXPECT_EQ(errorOf([&] { platform::dispatch::invoke(&counter, 0x60030018, Kind::PropertyPut, none); }), 438);
-    EXPECT_EQ(errorOf([&] { platform::dispatch::invoke(&plain, 0x68030000, Kind::PropertyGet, none); }), 438);
-    EXPECT_EQ(errorOf([&] { platform::dispatch::invoke(nullptr, 0x68030000, Kind::PropertyGet, none); }), 91);
+    EXPECT_EQ(errorNumber([&] { platform::dispatch::invoke(&counter, 0x6003003c, Kind::Method, none); }), 438);
+    EXPECT_EQ(errorNumber([&] { platform::dispatch::invoke(&counter, 0x60030018, Kind::PropertyPut, none); }), 438);
+    EXPECT_EQ(errorNumber([&] { platform::dispatch::invoke(&plain, 0x68030000, Kind::PropertyGet, none); }), 438);
+    EXPECT_EQ(errorNumber([&] { platform::dispatch::invoke(nullptr, 0x68030000, Kind::PropertyGet, none); }), 91);
     EXPECT_EQ(platform::dispatch::tableOf(&QObject::staticMetaObject), nullptr);
 }
 

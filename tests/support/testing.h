@@ -8,6 +8,8 @@
 #include <optional>
 #include <ostream>
 
+// Helpers of every test program.
+
 // Failures show texts as text.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
