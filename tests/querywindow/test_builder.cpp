@@ -14,6 +14,7 @@
 #include "platform/textbox.h"
 #include "platform/twips.h"
 
+#include "tests/querywindow/querywindowtesting.h"
 #include "tests/support/scripteddesktop.h"
 #include "tests/support/sqlitefixture.h"
 
@@ -30,11 +31,6 @@
 using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
-
-// Readable QStrings in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -56,14 +52,6 @@ QStringList entries(const platform::ListBox& list)
     return texts;
 }
 
-QStringList boxTitles(const ScriptedDesktop& desktop)
-{
-    QStringList titles;
-    for (const auto& box : desktop.boxes())
-        titles << box.title;
-    return titles;
-}
-
 class BuilderTest : public ::testing::Test {
 protected:
     BuilderTest() : db(QString::fromUtf8(BuilderSql)) {}
@@ -74,10 +62,8 @@ protected:
     {
         auto window = std::make_unique<frmQueryA>();
         window->moDBToMapToLV = db.connection();
-        if (!sql.isEmpty()) {
-            window->moRSToMapToLV = ado::Recordset::create();
-            window->moRSToMapToLV->Open(sql, db.connection(), ado::adOpenKeyset, ado::adLockPessimistic);
-        }
+        if (!sql.isEmpty())
+            window->moRSToMapToLV = openRecordset(db.connection(), sql);
         window->msTEToMapToLV = table;
         window->msQueryWindowTitle = QStringLiteral("Items");
         window->Show();

@@ -14,6 +14,7 @@
 #include "platform/toolbar.h"
 #include "platform/twips.h"
 
+#include "tests/querywindow/querywindowtesting.h"
 #include "tests/support/scripteddesktop.h"
 #include "tests/support/sqlitefixture.h"
 
@@ -28,11 +29,6 @@
 
 using platform::MsgIcon;
 
-// Readable QStrings in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 const char* const OrdersSql =
@@ -40,14 +36,6 @@ const char* const OrdersSql =
     "INSERT INTO Orders VALUES(2, 'Brown', 12.5, '2024-03-01');"
     "INSERT INTO Orders VALUES(1, 'Adams', 7, '2024-01-15');"
     "INSERT INTO Orders VALUES(3, 'Clark', 0, NULL);";
-
-ado::RecordsetPtr openRecordset(const ado::ConnectionPtr& connection, const QString& sql,
-                                std::int32_t cursor = ado::adOpenKeyset)
-{
-    auto rs = ado::Recordset::create();
-    rs->Open(sql, connection, cursor, ado::adLockPessimistic);
-    return rs;
-}
 
 // The texts of every row in the list's current order, cells joined by "|".
 QStringList shownRows(platform::ListView& list)
@@ -83,14 +71,6 @@ QStringList selectedFirstColumns(platform::ListView& list)
             texts << item.Text();
     }
     return texts;
-}
-
-QStringList boxTitles(const ScriptedDesktop& desktop)
-{
-    QStringList titles;
-    for (const auto& box : desktop.boxes())
-        titles << box.title;
-    return titles;
 }
 
 class QueryWindowTest : public ::testing::Test {

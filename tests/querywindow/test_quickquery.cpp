@@ -8,6 +8,7 @@
 #include "platform/menu.h"
 #include "platform/textbox.h"
 
+#include "tests/querywindow/querywindowtesting.h"
 #include "tests/support/scripteddesktop.h"
 #include "tests/support/sqlitefixture.h"
 
@@ -26,17 +27,6 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[';
-    for (qsizetype i = 0; i < l.size(); ++i)
-        *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
-    *os << ']';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 // A small table for the window, and one field of each declared type for the builders.
@@ -49,13 +39,6 @@ const char* const TableSql =
     " Born DATE, Paid BIT, Exact DECIMAL, Tiny BYTE, Code CHAR(3), FullName VARCHAR(20), Note MEMO, Pic BLOB);"
     "CREATE TABLE Words(Code CHAR(3), Note MEMO);"
     "CREATE TABLE U(OrderID INTEGER, Label TEXT);";
-
-ado::RecordsetPtr openRecordset(const ado::ConnectionPtr& connection, const QString& sql)
-{
-    auto rs = ado::Recordset::create();
-    rs->Open(sql, connection, ado::adOpenKeyset, ado::adLockPessimistic);
-    return rs;
-}
 
 // The captions of an array's elements by ascending index, element 0 first.
 QStringList captions(const platform::Menu* array0)

@@ -1,0 +1,44 @@
+#pragma once
+
+// Helpers shared by the query window's tests.
+
+#include "ado/connection.h"
+#include "ado/enums.h"
+#include "ado/recordset.h"
+
+#include "tests/support/scripteddesktop.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[';
+    for (qsizetype i = 0; i < l.size(); ++i)
+        *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
+    *os << ']';
+}
+QT_END_NAMESPACE
+
+// `sql` opened as the host would, pessimistic, keyset unless told otherwise.
+inline ado::RecordsetPtr openRecordset(const ado::ConnectionPtr& connection, const QString& sql,
+                                       std::int32_t cursor = ado::adOpenKeyset)
+{
+    auto rs = ado::Recordset::create();
+    rs->Open(sql, connection, cursor, ado::adLockPessimistic);
+    return rs;
+}
+
+// The titles of every box shown so far, in order.
+inline QStringList boxTitles(const ScriptedDesktop& desktop)
+{
+    QStringList titles;
+    for (const auto& box : desktop.boxes())
+        titles << box.title;
+    return titles;
+}
