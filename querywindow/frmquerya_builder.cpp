@@ -23,22 +23,14 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
 
-template <class T>
-T& require(T* control)
-{
-    if (!control)
-        throw platform::Error::objectNotSet();
-    return *control;
-}
-
 // Empties `list` and adds `entries` one by one without a position, so that a sorted list
 // places each itself. Every step that fails shows its box and the next step runs: an
 // entry that cannot be added is missing, the others are there.
-void fillWordList(const QString& procedure, platform::ListBox* list, const QStringList& entries)
+void fillWordList(const QString& procedure, platform::ListBox& list, const QStringList& entries)
 {
-    platform::trap(procedure, [&] { require(list).Clear(); });
+    platform::trap(procedure, [&] { list.Clear(); });
     for (const QString& entry : entries)
-        platform::trap(procedure, [&] { require(list).AddItem(entry); });
+        platform::trap(procedure, [&] { list.AddItem(entry); });
 }
 
 QStringList fromLatin1(std::initializer_list<const char*> texts)
@@ -165,33 +157,37 @@ void frmQueryA::FillOthers()
 
 void frmQueryA::FillOthers_Actions()
 {
-    fillWordList(QStringLiteral("FillOthers_Actions"), m_lstAction,
+    fillWordList(QStringLiteral("FillOthers_Actions"), *m_lstAction,
                  fromLatin1({"SELECT", "SELECT DISTINCT", "DELETE", "UPDATE", "INSERT INTO"}));
 }
 
 void frmQueryA::FillOthers_Fields()
 {
     const QString procedure = QStringLiteral("FillOthers_Fields");
-    fillWordList(procedure, m_lstFields, {QStringLiteral("*")});
+    fillWordList(procedure, *m_lstFields, {QStringLiteral("*")});
 
     // Only the names are read; the recordset is not moved. A closed recordset has no
     // fields, so "*" stays alone without a box.
     const ado::RecordsetPtr rs = moRSToMapToLV;
     std::int32_t count = 0;
-    if (!platform::trap(procedure, [&] { count = require(rs.get()).fields().Count(); }))
+    if (!platform::trap(procedure, [&] {
+            if (!rs)
+                throw platform::Error::objectNotSet();
+            count = rs->fields().Count();
+        }))
         return;
     for (std::int32_t i = 0; i < count; ++i) {
         QString name;
         if (!platform::trap(procedure, [&] { name = rs->fields().Item(i).Name(); }))
             return;
-        platform::trap(procedure, [&] { require(m_lstFields).AddItem(name); });
+        platform::trap(procedure, [&] { m_lstFields->AddItem(name); });
     }
 }
 
 void frmQueryA::FillOthers_Clause1()
 {
     const QString& table = msTEToMapToLV;
-    fillWordList(QStringLiteral("FillOthers_Clause1"), m_lstClause1,
+    fillWordList(QStringLiteral("FillOthers_Clause1"), *m_lstClause1,
                  {QStringLiteral("FROM ") + table, QStringLiteral("FROM ") + table + QStringLiteral(" WHERE"),
                   QStringLiteral("WHERE"), table, QStringLiteral("VALUES"), QStringLiteral("ORDER BY"), QStringLiteral("DESC"),
                   QStringLiteral("ASC")});
@@ -202,20 +198,20 @@ void frmQueryA::FillOthers_Alphabets()
     QStringList letters;
     for (char c = 'A'; c <= 'Z'; ++c)
         letters.append(QString(QLatin1Char(c)));
-    fillWordList(QStringLiteral("FillOthers_Alphabets"), m_lstAlphabets, letters);
+    fillWordList(QStringLiteral("FillOthers_Alphabets"), *m_lstAlphabets, letters);
 }
 
 void frmQueryA::FillOthers_Clause2()
 {
     // "vbNullString" is a word of the list like the others, not an empty entry.
-    fillWordList(QStringLiteral("FillOthers_Clause2"), m_lstClause2,
+    fillWordList(QStringLiteral("FillOthers_Clause2"), *m_lstClause2,
                  fromLatin1({"AND", "OR", "NOT", "IN", "MAX", "MIN", "AVG", "LIKE", "COUNT", "SUM", "BETWEEN", "HAVING",
                              "vbNullString"}));
 }
 
 void frmQueryA::FillOthers_Operators()
 {
-    fillWordList(QStringLiteral("FillOthers_Operators"), m_lstOperators,
+    fillWordList(QStringLiteral("FillOthers_Operators"), *m_lstOperators,
                  fromLatin1({"=", ">", ">=", "<", "=<", "<>", "%", ",", "'", "\"", "(", ")"}));
 }
 
