@@ -269,5 +269,6 @@ void frmQueryA::lstAlphabets_Click()
 
 void frmQueryA::txtSQLString_GotFocus()
 {
-    platform::ignoreErrors([&] { korvane::basCommonA::SelectActiveText(*this); });
+    // Ignores every error itself: the focus arrives without a selection then.
+    korvane::basCommonA::SelectActiveText(*this);
 }
