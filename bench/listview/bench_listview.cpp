@@ -21,13 +21,14 @@
 // "[1-4]2*" over the trimmed first column of a list sorted by the text, so that its
 // matches are scattered, selects them and repaints; ...Classic goes item by item.
 
+#include "bench/common/benchdata.h"
+#include "bench/common/turns.h"
 #include "platform/like.h"
 #include "platform/listview.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -35,14 +36,10 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <fstream>
-#include <string>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
+#include <string_view>
 
 // --- heap accounting --------------------------------------------------------------
 // The program's own malloc family, counting live bytes and their peak while `counting`
@@ -125,32 +122,18 @@ constexpr bool heapCounted = false;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::check;
+using bench::secondsSince;
 using platform::ListView;
 
 constexpr const char* kSelect = "SELECT id, name, price, qty, day FROM items";
 const char* const kColumns[] = {"id", "name", "price", "qty", "day"};
 
-void check(int rc, sqlite3* db, const char* what)
+// The table "items" of `rows` rows of random texts, prices, quantities and days, so that
+// sorts and searches meet their rows in no particular order.
+void fillScattered(sqlite3* db, std::int64_t rows)
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// The table of `rows` rows, made once per size in a temporary folder.
-const QByteArray& databaseFor(std::int64_t rows)
-{
-    static QTemporaryDir dir;
-    static std::map<std::int64_t, QByteArray> made;
-    if (auto it = made.find(rows); it != made.end())
-        return it->second;
-    const QByteArray path = dir.filePath(QStringLiteral("items-%1.db").arg(rows)).toUtf8();
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db, "create");
     check(sqlite3_exec(db,
                        "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, price REAL, qty INTEGER, day TEXT);"
                        "BEGIN",
@@ -177,35 +160,24 @@ const QByteArray& databaseFor(std::int64_t rows)
     }
     check(sqlite3_finalize(insert), db, "finalize");
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
-    return made.emplace(rows, path).first->second;
+}
+
+const QString& scatteredDatabase(std::int64_t rows)
+{
+    return bench::database(QStringLiteral("scattered"), rows, fillScattered);
 }
 
 sqlite3* openDatabase(std::int64_t rows)
 {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(databaseFor(rows).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
-    return db;
+    return bench::openReadOnly(scatteredDatabase(rows));
 }
 
 // The peer: every value of every row read as text.
 double plainPass(sqlite3* db)
 {
     const auto start = Clock::now();
-    sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(db, kSelect, -1, &s, nullptr), db, "prepare");
-    std::int64_t sum = 0;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        for (int c = 0; c < 5; ++c) {
-            const unsigned char* text = sqlite3_column_text(s, c);
-            sum += sqlite3_column_bytes(s, c) + (text ? text[0] : 0);
-        }
-    }
-    check(rc, db, "step");
-    sqlite3_finalize(s);
-    benchmark::DoNotOptimize(sum);
-    return seconds(start);
+    benchmark::DoNotOptimize(bench::readAllAsText(db, kSelect));
+    return secondsSince(start);
 }
 
 // A list the size of the query window's, shown on the offscreen screen.
@@ -264,7 +236,7 @@ double loadAndPaint(ListView& list, sqlite3* db, std::int64_t rows, bool classic
     sqlite3_finalize(s);
     list.sync();
     paint(list);
-    return seconds(start);
+    return secondsSince(start);
 }
 
 // The query window's header click: Sorted, the order flipped on the same column, the key.
@@ -282,7 +254,7 @@ double sortAndPaint(ListView& list, int column)
     headerClick(list, column);
     list.sync();
     paint(list);
-    return seconds(start);
+    return secondsSince(start);
 }
 
 const QString kPattern = QStringLiteral("[1-4]2");
@@ -309,33 +281,9 @@ std::size_t searchAndPaint(ListView& list, bool classic, double& elapsed)
     }
     list.SetFocus();
     paint(list);
-    elapsed = seconds(start);
+    elapsed = secondsSince(start);
     return matches;
 }
-
-struct Turns {
-    double list = 0;
-    double plain = 0;
-    int n = 0;
-
-    template <class F>
-    void take(sqlite3* db, F&& measured)
-    {
-        // Alternate which side goes first.
-        if (n % 2 == 0)
-            plain += plainPass(db);
-        list += measured();
-        if (n % 2 == 1)
-            plain += plainPass(db);
-        ++n;
-    }
-    void report(benchmark::State& state) const
-    {
-        state.counters["ratio"] = list / plain;
-        state.counters["plain_ms"] = 1000.0 * plain / n;
-        state.counters["list_ms"] = 1000.0 * list / n;
-    }
-};
 
 void BM_PlainLoop(benchmark::State& state)
 {
@@ -350,16 +298,15 @@ void loadBenchmark(benchmark::State& state, bool classic)
     const std::int64_t rows = state.range(0);
     sqlite3* db = openDatabase(rows);
     plainPass(db);  // warm the page cache for both sides
+    const auto peer = [db] { return plainPass(db); };
     auto list = makeList();
-    Turns turns;
+    bench::Turns turns;
     for (auto _ : state) {
-        double t = 0;
-        turns.take(db, [&] { return t = loadAndPaint(*list, db, rows, classic); });
-        state.SetIterationTime(t);
+        state.SetIterationTime(turns.take(peer, [&] { return loadAndPaint(*list, db, rows, classic); }));
         if (list->ListItems().Count() != rows)
             state.SkipWithError("wrong row count");
     }
-    turns.report(state);
+    turns.report(state, "list");
     emptyList(*list);
     sqlite3_close(db);
 }
@@ -373,18 +320,17 @@ void BM_HeaderSort(benchmark::State& state)
     const int column = int(state.range(1));
     sqlite3* db = openDatabase(rows);
     plainPass(db);
+    const auto peer = [db] { return plainPass(db); };
     auto list = makeList();
     loadAndPaint(*list, db, rows, false);
-    Turns turns;
+    bench::Turns turns;
     for (auto _ : state) {
         state.PauseTiming();
         sortAndPaint(*list, 2);  // start from another order
         state.ResumeTiming();
-        double t = 0;
-        turns.take(db, [&] { return t = sortAndPaint(*list, column); });
-        state.SetIterationTime(t);
+        state.SetIterationTime(turns.take(peer, [&] { return sortAndPaint(*list, column); }));
     }
-    turns.report(state);
+    turns.report(state, "list");
     emptyList(*list);
     sqlite3_close(db);
 }
@@ -394,24 +340,24 @@ void searchBenchmark(benchmark::State& state, bool classic)
     const std::int64_t rows = state.range(0);
     sqlite3* db = openDatabase(rows);
     plainPass(db);
+    const auto peer = [db] { return plainPass(db); };
     auto list = makeList();
     loadAndPaint(*list, db, rows, false);
     sortAndPaint(*list, 1);  // by the text: the keys' matches lie scattered
-    Turns turns;
+    bench::Turns turns;
     std::size_t matches = 0;
     for (auto _ : state) {
         state.PauseTiming();
         list->selectOnly({});
         paint(*list);
         state.ResumeTiming();
-        double t = 0;
-        turns.take(db, [&] {
+        state.SetIterationTime(turns.take(peer, [&] {
+            double t = 0;
             matches = searchAndPaint(*list, classic, t);
             return t;
-        });
-        state.SetIterationTime(t);
+        }));
     }
-    turns.report(state);
+    turns.report(state, "list");
     state.counters["matches"] = double(matches);
     emptyList(*list);
     sqlite3_close(db);
@@ -419,21 +365,6 @@ void searchBenchmark(benchmark::State& state, bool classic)
 
 void BM_PatternSelect(benchmark::State& state) { searchBenchmark(state, false); }
 void BM_PatternSelectClassic(benchmark::State& state) { searchBenchmark(state, true); }
-
-// Resident memory from /proc: "VmRSS" now, "VmHWM" the peak since the last reset.
-double residentBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return 1024.0 * std::stod(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
-void resetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_Memory(benchmark::State& state)
 {
@@ -457,8 +388,8 @@ void BM_Memory(benchmark::State& state)
         auto list = makeList();
         QCoreApplication::processEvents();
         malloc_trim(0);  // free pages would hide the list's growth
-        resetResidentPeak();
-        const double residentBase = residentBytes("VmRSS");
+        bench::resetResidentPeak();
+        const long long residentBase = bench::residentKiB("VmRSS");
         // Blocks made before and freed inside count down from here; the list's own are
         // made inside, so its peak stands above the base.
         liveBytes.store(0);
@@ -467,7 +398,7 @@ void BM_Memory(benchmark::State& state)
         counting.store(true);
         cycle(*list);
         counting.store(false);
-        state.counters["B/row"] = (residentBytes("VmHWM") - residentBase) / double(rows);
+        state.counters["B/row"] = 1024.0 * double(bench::residentKiB("VmHWM") - residentBase) / double(rows);
         state.counters["heap_B/row"] = heapCounted ? double(peakBytes.load() - base) / double(rows) : 0.0;
         state.counters["model_B/row"] = double(list->model()->memoryUsage()) / double(rows);
         list.reset();
@@ -499,12 +430,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    databaseFor(100'000);
-    databaseFor(1'000'000);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        scatteredDatabase(100'000);
+        scatteredDatabase(1'000'000);
+    });
 }

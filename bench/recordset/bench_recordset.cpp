@@ -8,55 +8,18 @@
 //   heap_B/row     heap growth per row while the open recordset is held (malloc's count)
 
 #include "ado/ado.h"
-
-#include <QTemporaryDir>
+#include "bench/common/benchdata.h"
+#include "bench/common/turns.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::check;
 
 constexpr const char* kSelect = "SELECT * FROM items";
-
-void check(int rc, sqlite3* db, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-// The database of `rows` rows, made once per size in a temporary folder.
-const QString& databaseFor(std::int64_t rows)
-{
-    static QTemporaryDir dir;
-    static std::map<std::int64_t, QString> made;
-    auto it = made.find(rows);
-    if (it != made.end())
-        return it->second;
-    const QString path = dir.filePath(QStringLiteral("items-%1.db").arg(rows));
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db,
-          "create");
-    const QByteArray sql = QStringLiteral(
-                               "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, price REAL, qty INTEGER, day DATE);"
-                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                               " INSERT INTO items SELECT i, printf('item %07d', i), i * 0.25, i % 1000,"
-                               " date('2000-01-01', '+' || (i % 9000) || ' days') FROM n;")
-                               .arg(rows)
-                               .toUtf8();
-    check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "fill");
-    sqlite3_close(db);
-    return made.emplace(rows, path).first->second;
-}
 
 // One pass of the plain loop: every value of every row, by its storage class.
 std::int64_t plainPass(sqlite3* db)
@@ -86,31 +49,18 @@ std::int64_t plainPass(sqlite3* db)
         }
     }
     check(rc, db, "step");
-    sqlite3_finalize(s);
+    check(sqlite3_finalize(s), db, "finalize");
     return sum;
-}
-
-sqlite3* openPlain(std::int64_t rows)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(databaseFor(rows).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
-    return db;
 }
 
 void BM_PlainLoop(benchmark::State& state)
 {
     const std::int64_t rows = state.range(0);
-    sqlite3* db = openPlain(rows);
+    sqlite3* db = bench::openReadOnly(bench::itemsDatabase(rows));
     for (auto _ : state)
         benchmark::DoNotOptimize(plainPass(db));
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * rows);
-}
-
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;  // large blocks are mapped, not in the arena
 }
 
 struct RecordsetPass {
@@ -125,12 +75,12 @@ struct RecordsetPass {
 RecordsetPass recordsetPass(const ado::ConnectionPtr& connection)
 {
     RecordsetPass pass;
-    const std::size_t heapBefore = heapInUse();
+    const std::size_t heapBefore = bench::heapInUse();
     auto start = Clock::now();
     auto rs = ado::Recordset::create();
     rs->Open(QString::fromUtf8(kSelect), connection, ado::adOpenKeyset, ado::adLockPessimistic);
-    pass.seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    pass.heapBytes = heapInUse() - heapBefore;
+    pass.seconds += bench::secondsSince(start);
+    pass.heapBytes = bench::heapInUse() - heapBefore;
     pass.storeBytes = rs->memoryUsage();
 
     start = Clock::now();
@@ -145,46 +95,35 @@ RecordsetPass recordsetPass(const ado::ConnectionPtr& connection)
         rs->MoveNext();
     }
     rs.reset();
-    pass.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    pass.seconds += bench::secondsSince(start);
     return pass;
 }
 
-// The recordset and its peer take turns within each iteration, so that a change in the
-// machine's load between them does not tilt the ratio.
 void BM_KeysetRecordset(benchmark::State& state)
 {
     const std::int64_t rows = state.range(0);
     auto connection = ado::Connection::create();
-    connection->Open(QStringLiteral("Data Source=") + databaseFor(rows) + QStringLiteral(";Mode=Read"));
-    sqlite3* db = openPlain(rows);
+    connection->Open(QStringLiteral("Data Source=") + bench::itemsDatabase(rows) + QStringLiteral(";Mode=Read"));
+    sqlite3* db = bench::openReadOnly(bench::itemsDatabase(rows));
 
-    double recordsetSeconds = 0;
-    double plainSeconds = 0;
+    const auto plain = [&] {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(plainPass(db));
+        return bench::secondsSince(start);
+    };
+    bench::Turns turns;
     RecordsetPass last;
-    bool plainFirst = true;
     for (auto _ : state) {
-        double plain = 0;
-        const auto timePlain = [&] {
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(plainPass(db));
-            plain = std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        if (plainFirst)
-            timePlain();
-        last = recordsetPass(connection);
-        if (!plainFirst)
-            timePlain();
-        plainFirst = !plainFirst;
+        state.SetIterationTime(turns.take(plain, [&] {
+            last = recordsetPass(connection);
+            return last.seconds;
+        }));
         if (last.rows != rows)
             state.SkipWithError("wrong row count");
-        recordsetSeconds += last.seconds;
-        plainSeconds += plain;
-        state.SetIterationTime(last.seconds);
     }
     sqlite3_close(db);
 
-    state.counters["ratio"] = recordsetSeconds / plainSeconds;
-    state.counters["plain_ms"] = 1000.0 * plainSeconds / double(state.iterations());
+    turns.report(state);
     state.counters["store_B/row"] = double(last.storeBytes) / double(rows);
     state.counters["heap_B/row"] = double(last.heapBytes) / double(rows);
     state.SetItemsProcessed(state.iterations() * rows);
@@ -202,13 +141,8 @@ BENCHMARK(BM_KeysetRecordset)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Make the files before timing anything.
-    databaseFor(100'000);
-    databaseFor(1'000'000);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        bench::itemsDatabase(100'000);
+        bench::itemsDatabase(1'000'000);
+    });
 }

@@ -24,104 +24,51 @@
 #include "querywindow/frmquerya.h"
 
 #include "ado/ado.h"
+#include "bench/common/benchdata.h"
+#include "bench/common/turns.h"
 #include "platform/desktop.h"
 #include "platform/listview.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr const char* kSelect = "SELECT * FROM items";
 
-void check(int rc, sqlite3* db, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-const QString& databaseFor(std::int64_t rows)
-{
-    static QTemporaryDir dir;
-    static std::map<std::int64_t, QString> made;
-    auto it = made.find(rows);
-    if (it != made.end())
-        return it->second;
-    const QString path = dir.filePath(QStringLiteral("items-%1.db").arg(rows));
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db,
-          "create");
-    const QByteArray sql = QStringLiteral(
-                               "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, price REAL, qty INTEGER, day DATE);"
-                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                               " INSERT INTO items SELECT i, printf('item %07d', i), i * 0.25, i % 1000,"
-                               " date('2000-01-01', '+' || (i % 9000) || ' days') FROM n;")
-                               .arg(rows)
-                               .toUtf8();
-    check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "fill");
-    sqlite3_close(db);
-    return made.emplace(rows, path).first->second;
-}
-
 // The peer: every value of every row read as text.
-std::int64_t plainPass(sqlite3* db)
-{
-    sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(db, kSelect, -1, &s, nullptr), db, "prepare");
-    std::int64_t sum = 0;
-    const int n = sqlite3_column_count(s);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c) {
-            const unsigned char* text = sqlite3_column_text(s, c);
-            sum += sqlite3_column_bytes(s, c) + (text ? text[0] : 0);
-        }
-    }
-    check(rc, db, "step");
-    sqlite3_finalize(s);
-    return sum;
-}
-
 class PlainPeer {
 public:
-    explicit PlainPeer(std::int64_t rows)
-    {
-        check(sqlite3_open_v2(databaseFor(rows).toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr), m_db,
-              "open");
-    }
+    explicit PlainPeer(std::int64_t rows) : m_db(bench::openReadOnly(bench::itemsDatabase(rows))) {}
     ~PlainPeer() { sqlite3_close(m_db); }
-    double timed()
+    PlainPeer(const PlainPeer&) = delete;
+    PlainPeer& operator=(const PlainPeer&) = delete;
+    double operator()() const
     {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(plainPass(m_db));
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(bench::readAllAsText(m_db, kSelect));
+        return bench::secondsSince(start);
     }
 
 private:
-    sqlite3* m_db = nullptr;
+    sqlite3* m_db;
 };
 
 ado::ConnectionPtr connectionFor(std::int64_t rows)
 {
     auto connection = ado::Connection::create();
-    connection->Open(QStringLiteral("Data Source=") + databaseFor(rows) + QStringLiteral(";Mode=Read"));
+    connection->Open(QStringLiteral("Data Source=") + bench::itemsDatabase(rows) + QStringLiteral(";Mode=Read"));
     return connection;
 }
 
@@ -172,37 +119,9 @@ void paint(frmQueryA& window)
     window.ctlRSLV()->treeView()->viewport()->repaint();
 }
 
-// The resident set's high-water mark, reset on request (Linux: 5 to clear_refs).
-long long residentPeakKiB()
+void report(benchmark::State& state, const bench::Turns& turns)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-// Freed memory goes back to the system first, so that the fill's peak shows in full.
-bool resetResidentPeak()
-{
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-void reportRatio(benchmark::State& state, double work, double plain)
-{
-    const double n = double(state.iterations());
-    state.counters["ratio"] = work / plain;
-    state.counters["plain_ms"] = 1000.0 * plain / n;
-    state.counters["work_ms"] = 1000.0 * work / n;
+    turns.report(state, "work");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -210,42 +129,40 @@ void BM_FillLVControl(benchmark::State& state)
 {
     const std::int64_t rows = state.range(0);
     BenchDesktop desktop;
-    PlainPeer peer(rows);
+    const PlainPeer peer(rows);
     const ado::ConnectionPtr connection = connectionFor(rows);
     const ado::RecordsetPtr rs = openKeyset(connection);
 
-    double work = 0, plain = 0, peakPerRow = -1, heapPerRow = 0, modelPerRow = 0;
-    bool plainFirst = true;
+    bench::Turns turns;
+    double peakPerRow = -1, heapPerRow = 0, modelPerRow = 0;
     for (auto _ : state) {
-        if (plainFirst)
-            plain += peer.timed();
-        const bool peakKnown = resetResidentPeak();
-        const long long peakBefore = residentPeakKiB();
-        const std::size_t heapBefore = heapInUse();
-        const auto start = Clock::now();
-        auto window = newWindow(connection, rs);
-        window->Show();
-        paint(*window);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const long long peakAfter = residentPeakKiB();
-        heapPerRow = std::max(heapPerRow, (double(heapInUse()) - double(heapBefore)) / double(rows));
-        if (window->ctlRSLV()->ListItems().Count() != rows || rs->Eof() == platform::False)
-            state.SkipWithError("the list does not hold every row");
-        if (peakKnown && peakBefore >= 0)
-            peakPerRow = std::max(peakPerRow, 1024.0 * double(peakAfter - peakBefore) / double(rows));
-        modelPerRow = double(window->ctlRSLV()->model()->memoryUsage()) / double(rows);
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
-        if (!plainFirst)
-            plain += peer.timed();
-        plainFirst = !plainFirst;
-        work += seconds;
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(turns.take(peer, [&] {
+            // Freed memory goes back to the system first, so that the fill's peak shows in full.
+            malloc_trim(0);
+            const bool peakKnown = bench::resetResidentPeak();
+            const long long peakBefore = bench::residentKiB("VmHWM");
+            const std::size_t heapBefore = bench::heapInUse();
+            const auto start = Clock::now();
+            auto window = newWindow(connection, rs);
+            window->Show();
+            paint(*window);
+            const double seconds = bench::secondsSince(start);
+            const long long peakAfter = bench::residentKiB("VmHWM");
+            heapPerRow = std::max(heapPerRow, (double(bench::heapInUse()) - double(heapBefore)) / double(rows));
+            if (window->ctlRSLV()->ListItems().Count() != rows || rs->Eof() == platform::False)
+                state.SkipWithError("the list does not hold every row");
+            if (peakKnown && peakBefore >= 0)
+                peakPerRow = std::max(peakPerRow, 1024.0 * double(peakAfter - peakBefore) / double(rows));
+            modelPerRow = double(window->ctlRSLV()->model()->memoryUsage()) / double(rows);
+            state.PauseTiming();
+            window.reset();
+            state.ResumeTiming();
+            return seconds;
+        }));
     }
     if (desktop.boxes)
         state.SkipWithError("error boxes during the fill");
-    reportRatio(state, work, plain);
+    report(state, turns);
     state.counters["B/row"] = peakPerRow;
     state.counters["heap_B/row"] = heapPerRow;
     state.counters["model_B/row"] = modelPerRow;
@@ -255,33 +172,28 @@ void BM_HeaderSort(benchmark::State& state)
 {
     const std::int64_t rows = state.range(0);
     BenchDesktop desktop;
-    PlainPeer peer(rows);
+    const PlainPeer peer(rows);
     const ado::ConnectionPtr connection = connectionFor(rows);
     auto window = newWindow(connection, openKeyset(connection));
     window->Show();
     paint(*window);
     QHeaderView* header = window->ctlRSLV()->treeView()->header();
 
-    double work = 0, plain = 0;
+    bench::Turns turns;
     int column = 0;
-    bool plainFirst = true;
     for (auto _ : state) {
-        if (plainFirst)
-            plain += peer.timed();
-        column = (column + 1) % 5;
-        const auto start = Clock::now();
-        emit header->sectionClicked(column);
-        paint(*window);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (window->ctlRSLV()->SortKey() != column)
-            state.SkipWithError("the click did not sort");
-        if (!plainFirst)
-            plain += peer.timed();
-        plainFirst = !plainFirst;
-        work += seconds;
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(turns.take(peer, [&] {
+            column = (column + 1) % 5;
+            const auto start = Clock::now();
+            emit header->sectionClicked(column);
+            paint(*window);
+            const double seconds = bench::secondsSince(start);
+            if (window->ctlRSLV()->SortKey() != column)
+                state.SkipWithError("the click did not sort");
+            return seconds;
+        }));
     }
-    reportRatio(state, work, plain);
+    report(state, turns);
 }
 
 void BM_Search(benchmark::State& state)
@@ -289,30 +201,25 @@ void BM_Search(benchmark::State& state)
     const std::int64_t rows = state.range(0);
     BenchDesktop desktop;
     desktop.answer = QStringLiteral("*77");
-    PlainPeer peer(rows);
+    const PlainPeer peer(rows);
     const ado::ConnectionPtr connection = connectionFor(rows);
     auto window = newWindow(connection, openKeyset(connection));
     window->Show();
     paint(*window);
 
-    double work = 0, plain = 0;
-    bool plainFirst = true;
+    bench::Turns turns;
     qsizetype matches = 0;
     for (auto _ : state) {
-        if (plainFirst)
-            plain += peer.timed();
-        const auto start = Clock::now();
-        window->LvFind();
-        paint(*window);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        matches = window->ctlRSLV()->model()->selectedCount();
-        if (!plainFirst)
-            plain += peer.timed();
-        plainFirst = !plainFirst;
-        work += seconds;
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(turns.take(peer, [&] {
+            const auto start = Clock::now();
+            window->LvFind();
+            paint(*window);
+            const double seconds = bench::secondsSince(start);
+            matches = window->ctlRSLV()->model()->selectedCount();
+            return seconds;
+        }));
     }
-    reportRatio(state, work, plain);
+    report(state, turns);
     state.counters["matches"] = double(matches);
 }
 
@@ -327,13 +234,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Make the files before timing anything.
-    databaseFor(100'000);
-    databaseFor(1'000'000);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        bench::itemsDatabase(100'000);
+        bench::itemsDatabase(1'000'000);
+    });
 }
