@@ -90,16 +90,14 @@ void Connection::Open(const QString& connectionString)
     sqlite3* db = nullptr;
     const QByteArray path = settings.dataSource.toUtf8();
     int rc = sqlite3_open_v2(path.constData(), &db, settings.openFlags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        platform::Error error = errors::provider(db);
-        sqlite3_close_v2(db);
-        throw error;
-    }
-    sqlite3_extended_result_codes(db, 0);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_extended_result_codes(db, 0);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(db, busyTimeoutMs);
     // SQLite reads the file lazily; read the schema now so that a file that is no
     // database, or one locked by another writer, fails here and not at the first query.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         platform::Error error = errors::provider(db);
         sqlite3_close_v2(db);

@@ -16,11 +16,9 @@ Statement::Statement(sqlite3* db, const QByteArray& sql, int offset, int* tail) 
     const char* begin = sql.constData() + offset;
     const char* rest = nullptr;
     const int rc = sqlite3_prepare_v2(db, begin, int(sql.size() - offset), &m_stmt, &rest);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
+    // A failed prepare leaves no statement behind to finalize.
+    if (rc != SQLITE_OK)
         throw errors::provider(db);
-    }
     if (tail)
         *tail = rest ? int(rest - sql.constData()) : int(sql.size());
 }
