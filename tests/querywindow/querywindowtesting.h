@@ -7,23 +7,10 @@
 #include "ado/recordset.h"
 
 #include "tests/support/scripteddesktop.h"
+#include "tests/support/testing.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <ostream>
-
-// Readable texts in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[';
-    for (qsizetype i = 0; i < l.size(); ++i)
-        *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
-    *os << ']';
-}
-QT_END_NAMESPACE
 
 // `sql` opened as the host would, pessimistic, keyset unless told otherwise.
 inline ado::RecordsetPtr openRecordset(const ado::ConnectionPtr& connection, const QString& sql,
