@@ -19,7 +19,7 @@ Error toError(const std::exception& e)
     if (const auto* error = dynamic_cast<const Error*>(&e))
         return *error;
     if (dynamic_cast<const std::bad_alloc*>(&e))
-        return Error(7, QStringLiteral("Out of memory"));
+        return Error::outOfMemory();
     const QString what = QString::fromUtf8(e.what());
     return what.isEmpty() ? Error::invalidProcedureCall() : Error(5, what);
 }

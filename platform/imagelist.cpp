@@ -6,8 +6,7 @@ namespace platform {
 
 namespace {
 
-Error elementNotFound() { return Error(35601, QStringLiteral("Element not found")); }
-Error indexOutOfBounds() { return Error(35600, QStringLiteral("Index out of bounds")); }
+Error readOnlyWithImages() { return Error(35611, QStringLiteral("Property is read-only if image list contains images")); }
 
 bool isOpaque(const QImage& image)
 {
@@ -33,14 +32,14 @@ ImageList::~ImageList() = default;
 void ImageList::setImageWidth(int pixels)
 {
     if (!m_images.empty())
-        throw Error(35611, QStringLiteral("Property is read-only if image list contains images"));
+        throw readOnlyWithImages();
     m_width = pixels;
 }
 
 void ImageList::setImageHeight(int pixels)
 {
     if (!m_images.empty())
-        throw Error(35611, QStringLiteral("Property is read-only if image list contains images"));
+        throw readOnlyWithImages();
     m_height = pixels;
 }
 
@@ -65,9 +64,9 @@ QImage ImageList::masked(const QImage& picture) const
 ListImage ImageList::Add(const QString& key, const QImage& picture, int index)
 {
     if (index < 0 || index > Count() + 1)
-        throw indexOutOfBounds();
+        throw Error::indexOutOfBounds();
     if (!key.isEmpty() && indexOf(key) != 0)
-        throw Error(35602, QStringLiteral("Key is not unique in collection"));
+        throw Error::keyNotUnique();
     if (index == 0)
         index = Count() + 1;
 
@@ -90,7 +89,7 @@ ListImage ImageList::Add(const QString& key, const QPixmap& picture, int index)
 void ImageList::checkIndex(int index) const
 {
     if (index < 1 || index > Count())
-        throw indexOutOfBounds();
+        throw Error::indexOutOfBounds();
 }
 
 ListImage ImageList::ListImages(int index) const
@@ -104,7 +103,7 @@ ListImage ImageList::ListImages(const QString& key) const
 {
     const int index = indexOf(key);
     if (index == 0)
-        throw elementNotFound();
+        throw Error::elementNotFound();
     return ListImages(index);
 }
 

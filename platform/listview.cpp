@@ -18,8 +18,6 @@ namespace platform {
 
 namespace {
 
-Error invalidPropertyValue() { return Error(380, QStringLiteral("Invalid property value")); }
-Error indexOutOfBounds() { return Error(35600, QStringLiteral("Index out of bounds")); }
 Error controlDeleted() { return Error(35605, QStringLiteral("Control has been deleted.")); }
 
 // The selection model answers isSelected by walking all of its ranges, and the tree asks
@@ -146,7 +144,7 @@ QString ListItem::SubItems(int index) const
 {
     check();
     if (index < 1 || index >= m_list->m_model->headerCount())
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     return m_list->m_model->cell(m_row, index);
 }
 
@@ -154,7 +152,7 @@ void ListItem::setSubItems(int index, const QString& text)
 {
     check();
     if (index < 1 || index >= m_list->m_model->headerCount())
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     m_list->m_model->setCell(m_row, index, text);
 }
 
@@ -199,7 +197,7 @@ std::int16_t ColumnHeaderCollection::Count() const { return std::int16_t(m_list-
 ColumnHeader ColumnHeaderCollection::Item(int index) const
 {
     if (index < 1 || index > m_list->m_model->headerCount())
-        throw indexOutOfBounds();
+        throw Error::indexOutOfBounds();
     return ColumnHeader(m_list, index - 1);
 }
 
@@ -212,7 +210,7 @@ std::int32_t ListItemCollection::Count() const { return std::int32_t(m_list->m_m
 ListItem ListItemCollection::Item(std::int32_t index) const
 {
     if (index < 1 || index > m_list->m_model->count())
-        throw indexOutOfBounds();
+        throw Error::indexOutOfBounds();
     m_list->ensureOrdered();
     m_list->m_model->prefetch(index - 1);  // callers mostly walk the list from 1 to Count
     return m_list->itemAtRow(m_list->m_model->rowAt(index - 1));
@@ -290,7 +288,7 @@ ListItem ListView::itemAtRow(ListViewModel::Row row) const
 void ListView::setView(std::int16_t view)
 {
     if (view < Icon || view > Report)
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     m_view = view;
     applyView();
 }
@@ -332,7 +330,7 @@ void ListView::setSorted(Boolean sorted)
 void ListView::setSortKey(std::int16_t key)
 {
     if (key < 0)
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     m_sortKey = key;
     applySortSettings();
 }
@@ -340,7 +338,7 @@ void ListView::setSortKey(std::int16_t key)
 void ListView::setSortOrder(std::int16_t order)
 {
     if (order != 0 && order != 1)
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     m_sortOrder = order;
     applySortSettings();
 }
@@ -367,7 +365,7 @@ void ListView::showSortIndicator()
 void ListView::setFontSize(double points)
 {
     if (!(points > 0))
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     QFont f = font();
     f.setPointSizeF(points);
     setFont(f);  // the tree and its header inherit it

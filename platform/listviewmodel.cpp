@@ -19,8 +19,6 @@ constexpr std::size_t MaxChunk = std::size_t(1) << 18;
 constexpr std::uint64_t AddressSpace = std::uint64_t(1) << 32;
 constexpr std::uint32_t Continuing = 9;  // sort state of a text that goes on past the key
 
-Error outOfMemory() { return Error(7, QStringLiteral("Out of memory")); }
-
 // Records are LEB128 counts and lengths followed by the bytes:
 // [cells] [length 0] [bytes 0] [length 1] [bytes 1] ...
 inline std::size_t varintSize(std::size_t v)
@@ -209,7 +207,7 @@ char* ListViewModel::allocate(std::size_t size, std::uint32_t& offset)
         chunk = std::max(chunk, (size + slot - 1) / slot * slot);
         const std::uint64_t start = std::uint64_t(m_slotBase.size()) << SlotBits;
         if (start + chunk > AddressSpace)
-            throw outOfMemory();
+            throw Error::outOfMemory();
         auto memory = std::make_unique_for_overwrite<char[]>(chunk);
         for (std::size_t s = 0; s < chunk; s += slot)
             m_slotBase.push_back(memory.get() + s);
@@ -241,7 +239,7 @@ ListViewModel::Row ListViewModel::appendRow(QStringView firstColumn)
 ListViewModel::Row ListViewModel::appendRow(std::span<const QStringView> cells)
 {
     if (count() >= MaxRows)
-        throw outOfMemory();
+        throw Error::outOfMemory();
     constexpr std::size_t Inline = 32;
     std::size_t lengthsInline[Inline];
     std::vector<std::size_t> lengthsHeap;
@@ -268,7 +266,7 @@ ListViewModel::Row ListViewModel::appendRow(std::span<const QStringView> cells)
 ListViewModel::Row ListViewModel::appendRowUtf8(std::span<const std::string_view> cells)
 {
     if (count() >= MaxRows)
-        throw outOfMemory();
+        throw Error::outOfMemory();
     std::size_t size = varintSize(cells.size());
     bool valid = true;
     for (const auto& c : cells) {
@@ -604,7 +602,7 @@ void ListViewModel::applySort()
     };
     std::unique_ptr<void, Free> buffer(std::malloc(n * sizeof(SortEntry)));
     if (!buffer)
-        throw outOfMemory();
+        throw Error::outOfMemory();
     auto* entries = static_cast<SortEntry*>(buffer.get());
     std::string scratch;
     for (Row row = 0; row < n; ++row)

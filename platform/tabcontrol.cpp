@@ -9,12 +9,6 @@
 
 namespace platform {
 
-namespace {
-
-Error invalidPropertyValue() { return Error(380, QStringLiteral("Invalid property value")); }
-
-} // namespace
-
 TabControl::TabControl(QWidget* parent, std::int16_t tabs) : QWidget(parent), m_tabBar(new QTabBar(this))
 {
     m_tabBar->setExpanding(true);
@@ -27,7 +21,7 @@ TabControl::TabControl(QWidget* parent, std::int16_t tabs) : QWidget(parent), m_
 void TabControl::setTabs(std::int16_t tabs)
 {
     if (tabs < 1)
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     while (Tabs() < tabs) {
         const int index = Tabs();
         auto* page = new QWidget(this);
@@ -51,7 +45,7 @@ void TabControl::setTabs(std::int16_t tabs)
 void TabControl::checkTab(std::int16_t tab) const
 {
     if (tab < 0 || tab >= Tabs())
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
 }
 
 void TabControl::setTab(std::int16_t tab)

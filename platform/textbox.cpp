@@ -12,8 +12,6 @@ namespace platform {
 
 namespace {
 
-Error invalidPropertyValue() { return Error(380, QStringLiteral("Invalid property value")); }
-
 int textLength(const QPlainTextEdit* edit)
 {
     // The document counts a closing paragraph separator that the text does not hold.
@@ -61,7 +59,7 @@ int TextBox::SelStart() const
 void TextBox::setSelStart(int start)
 {
     if (start < 0)
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     QTextCursor cursor = textCursor();
     cursor.setPosition(std::min(start, textLength(this)));
     setTextCursor(cursor);
@@ -76,7 +74,7 @@ int TextBox::SelLength() const
 void TextBox::setSelLength(int length)
 {
     if (length < 0)
-        throw invalidPropertyValue();
+        throw Error::invalidPropertyValue();
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     cursor.setPosition(start);

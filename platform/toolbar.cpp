@@ -22,10 +22,6 @@ namespace platform {
 
 namespace {
 
-Error indexOutOfBounds() { return Error(35600, QStringLiteral("Index out of bounds")); }
-Error elementNotFound() { return Error(35601, QStringLiteral("Element not found")); }
-Error keyNotUnique() { return Error(35602, QStringLiteral("Key is not unique in collection")); }
-
 constexpr int GapWidth = 8;
 constexpr int DefaultPictureSize = 16;
 
@@ -160,11 +156,11 @@ void ToolbarButton::setImage(const Variant& image)
             throw Error(35613, QStringLiteral("ImageList must be initialized before it can be used"));
         if (image.type() == Variant::Type::String) {
             if (list->indexOf(image.toText()) == 0)
-                throw elementNotFound();
+                throw Error::elementNotFound();
         } else {
             const std::int32_t index = image.toLong();
             if (index < 1 || index > list->Count())
-                throw indexOutOfBounds();
+                throw Error::indexOutOfBounds();
         }
     }
     m_image = none ? Variant() : image;
@@ -174,7 +170,7 @@ void ToolbarButton::setImage(const Variant& image)
 ToolbarButtonMenu* ToolbarButton::ButtonMenus(int index) const
 {
     if (index < 1 || index > ButtonMenuCount())
-        throw indexOutOfBounds();
+        throw Error::indexOutOfBounds();
     return m_menus[std::size_t(index - 1)];
 }
 
@@ -186,7 +182,7 @@ ToolbarButtonMenu* ToolbarButton::ButtonMenus(const QString& key) const
                 return menu;
         }
     }
-    throw elementNotFound();
+    throw Error::elementNotFound();
 }
 
 ToolbarButtonMenu* ToolbarButton::AddButtonMenu(const QString& key, const QString& text)
@@ -203,7 +199,7 @@ void ToolbarButton::checkUniqueMenuKey(const QString& key, const ToolbarButtonMe
         return;
     for (const ToolbarButtonMenu* menu : m_menus) {
         if (menu != except && menu->m_key == key)
-            throw keyNotUnique();
+            throw Error::keyNotUnique();
     }
 }
 
@@ -303,7 +299,7 @@ ToolbarButton* Toolbar::AddButton(const QString& key, std::int16_t style, const 
                                   const QString& caption, int index)
 {
     if (index < 0 || index > ButtonCount() + 1)
-        throw indexOutOfBounds();
+        throw Error::indexOutOfBounds();
     checkUniqueKey(key, nullptr);
     if (index == 0)
         index = ButtonCount() + 1;
@@ -321,7 +317,7 @@ ToolbarButton* Toolbar::AddButton(const QString& key, std::int16_t style, const 
 ToolbarButton* Toolbar::Buttons(int index) const
 {
     if (index < 1 || index > ButtonCount())
-        throw indexOutOfBounds();
+        throw Error::indexOutOfBounds();
     return m_buttons[std::size_t(index - 1)];
 }
 
@@ -333,7 +329,7 @@ ToolbarButton* Toolbar::Buttons(const QString& key) const
                 return button;
         }
     }
-    throw elementNotFound();
+    throw Error::elementNotFound();
 }
 
 void Toolbar::checkUniqueKey(const QString& key, const ToolbarButton* except) const
@@ -342,7 +338,7 @@ void Toolbar::checkUniqueKey(const QString& key, const ToolbarButton* except) co
         return;
     for (const ToolbarButton* button : m_buttons) {
         if (button != except && button->m_key == key)
-            throw keyNotUnique();
+            throw Error::keyNotUnique();
     }
 }
 
