@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,17 +16,6 @@ bool entryLess(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
-
-// Sets a flag for the length of a scope.
-class Quiet {
-public:
-    explicit Quiet(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Quiet() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 } // namespace
 
@@ -41,7 +31,7 @@ void ListBox::setSorted(Boolean sorted)
     m_sorted = toBoolean(sorted != False);
     if (m_sorted != True || count() < 2)
         return;
-    Quiet quiet(m_quiet);
+    const QScopedValueRollback quiet(m_quiet, true);
     const QString selected = Text();
     const int selectedRow = currentRow();
     QStringList entries;
@@ -73,7 +63,7 @@ void ListBox::AddItem(const QString& entry, int index)
 {
     if (index < -1 || index > count())
         throw Error::invalidProcedureCall();
-    Quiet quiet(m_quiet);
+    const QScopedValueRollback quiet(m_quiet, true);
     if (index == -1)
         index = m_sorted == True ? sortedPosition(entry) : count();
     insertItem(index, entry);
@@ -83,20 +73,20 @@ void ListBox::RemoveItem(int index)
 {
     if (index < 0 || index >= count())
         throw Error::invalidProcedureCall();
-    Quiet quiet(m_quiet);
+    const QScopedValueRollback quiet(m_quiet, true);
     delete takeItem(index);
 }
 
 void ListBox::Clear()
 {
-    Quiet quiet(m_quiet);
+    const QScopedValueRollback quiet(m_quiet, true);
     clear();
 }
 
 QString ListBox::List(int index) const
 {
     if (index < 0 || index >= count())
-        throw Error(381, QStringLiteral("Invalid property array index"));
+        throw Error::invalidPropertyArrayIndex();
     return item(index)->text();
 }
 
@@ -109,9 +99,9 @@ int ListBox::ListIndex() const
 void ListBox::setListIndex(int index)
 {
     if (index < -1 || index >= count())
-        throw Error(380, QStringLiteral("Invalid property value"));
+        throw Error::invalidPropertyValue();
     if (index == -1) {
-        Quiet quiet(m_quiet);
+        const QScopedValueRollback quiet(m_quiet, true);
         clearSelection();
         return;
     }
@@ -136,7 +126,7 @@ void ListBox::mousePressEvent(QMouseEvent* event)
     // One Click per press on an entry, whether or not the press changes the selection.
     const bool onEntry = event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr;
     {
-        Quiet quiet(m_quiet);
+        const QScopedValueRollback quiet(m_quiet, true);
         QListWidget::mousePressEvent(event);
     }
     if (onEntry && ListIndex() >= 0)
