@@ -193,11 +193,6 @@ QWidget* Form::ActiveControl() const
     return focus == this ? nullptr : focus;
 }
 
-void Form::moveTwips(double left, double top, double width, double height)
-{
-    platform::moveTwips(this, left, top, width, height);
-}
-
 bool Form::event(QEvent* event)
 {
     switch (event->type()) {

@@ -60,9 +60,6 @@ public:
     // The control that has the focus inside this window, or nullptr.
     QWidget* ActiveControl() const;
 
-    // Client-area size and position in twips.
-    void moveTwips(double left, double top, double width, double height);
-
 signals:
     void Activate();
     void KeyDown(std::int16_t& KeyCode, std::int16_t& Shift);
