@@ -714,8 +714,7 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_exposed)
         return {};
-    const auto s = cellUtf8(rowAt(index.row()), index.column());
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return cell(rowAt(index.row()), index.column());
 }
 
 QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const
