@@ -163,7 +163,7 @@ platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, 
         const std::int64_t v = RowStore::integerOf(cell);
         switch (type) {
         case adBoolean:
-            return Variant::boolean(v != 0 ? platform::True : platform::False);
+            return Variant::boolean(platform::toBoolean(v != 0));
         case adCurrency:
             return currencyValue(double(v));
         case adDate:
@@ -183,7 +183,7 @@ platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, 
         const double v = RowStore::realOf(cell);
         switch (type) {
         case adBoolean:
-            return Variant::boolean(v != 0 ? platform::True : platform::False);
+            return Variant::boolean(platform::toBoolean(v != 0));
         case adCurrency:
             return currencyValue(v);
         case adDate:
