@@ -394,12 +394,11 @@ void BM_Memory(benchmark::State& state)
         // made inside, so its peak stands above the base.
         liveBytes.store(0);
         peakBytes.store(0);
-        const long long base = 0;
         counting.store(true);
         cycle(*list);
         counting.store(false);
         state.counters["B/row"] = 1024.0 * double(bench::residentKiB("VmHWM") - residentBase) / double(rows);
-        state.counters["heap_B/row"] = heapCounted ? double(peakBytes.load() - base) / double(rows) : 0.0;
+        state.counters["heap_B/row"] = heapCounted ? double(peakBytes.load()) / double(rows) : 0.0;
         state.counters["model_B/row"] = double(list->model()->memoryUsage()) / double(rows);
         list.reset();
         QCoreApplication::processEvents();
