@@ -272,6 +272,7 @@ ListView::ListView(QWidget* parent)
 
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
+    header->viewport()->installEventFilter(this);
     applyView();
 }
 
@@ -540,12 +541,14 @@ void ListView::selectOnly(const std::vector<qsizetype>& positions)
 
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched == m_tree->viewport()) {
+    // A press on the rows, on empty space or on the column headers is the list's MouseDown.
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == m_tree->viewport() || watched == m_tree->header()->viewport())) {
         // The user acts on what is shown: apply gathered changes first.
         sync();
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const std::int16_t button = mouseButtonFromQt(mouse->button());
-        const QPoint at = m_tree->viewport()->mapTo(this, mouse->position().toPoint());
+        const QPoint at = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
         const std::int16_t shift = shiftFromQt(mouse->modifiers());
         userAction([&] { emit MouseDown(button, shift, float(pixelsToTwips(at.x())), float(pixelsToTwips(at.y()))); });
     } else if (event->type() == QEvent::KeyPress && watched == m_tree) {

@@ -567,6 +567,14 @@ TEST_F(ListViewTest, UserClicksReachTheFlagsAndTheSignals)
     EXPECT_EQ(columnClicks[0][0].toInt(), 2);
     EXPECT_EQ(columnClicks[0][1].toString(), QStringLiteral("qty"));
 
+    // A right press on a header is the list's MouseDown too (the quick-query menu opens there).
+    const int downsBefore = mouseDowns.count();
+    QTest::mousePress(header->viewport(), Qt::RightButton, {}, qty);
+    QTest::mouseRelease(header->viewport(), Qt::RightButton, {}, qty);
+    ASSERT_EQ(mouseDowns.count(), downsBefore + 1);
+    EXPECT_EQ(mouseDowns.last()[0].value<std::int16_t>(), RightButton);
+    EXPECT_FLOAT_EQ(mouseDowns.last()[3].toFloat(), float(header->viewport()->mapTo(&list, qty).y() * 15));
+
     // A click sorts nothing by itself: the handler sets the list's sorting.
     EXPECT_EQ(column(0), QStringList({"one", "two", "three"}));
     list.setSorted(True);

@@ -582,4 +582,16 @@ TEST_F(QuickQueryWindowTest, OnlyTheRightButtonOpensTheMenu)
     }
 }
 
+TEST_F(QuickQueryWindowTest, RightClickOnAColumnHeaderOpensTheMenu)
+{
+    auto window = openOn();
+    desktop.queuePopupChoice({"&SELECT ALL"});
+    desktop.queueAnswer(MsgResult::No);
+    QHeaderView* header = window->ctlRSLV()->treeView()->header();
+    QTest::mouseClick(header->viewport(), Qt::RightButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(desktop.popups().size(), 1u);
+    EXPECT_EQ(sqlBox(*window), QStringLiteral(" SELECT *  FROM T"));
+}
+
 } // namespace
