@@ -16,6 +16,10 @@ Error Error::outOfMemory() { return Error(7, QStringLiteral("Out of memory")); }
 Error Error::typeMismatch() { return Error(13, QStringLiteral("Type mismatch")); }
 Error Error::objectNotSet() { return Error(91, QStringLiteral("Object variable or With block variable not set")); }
 Error Error::invalidUseOfNull() { return Error(94, QStringLiteral("Invalid use of Null")); }
+Error Error::noSuchArrayElement(int index)
+{
+    return Error(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+}
 Error Error::invalidPropertyValue() { return Error(380, QStringLiteral("Invalid property value")); }
 Error Error::invalidPropertyArrayIndex() { return Error(381, QStringLiteral("Invalid property array index")); }
 Error Error::objectRequired() { return Error(424, QStringLiteral("Object required")); }

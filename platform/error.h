@@ -24,6 +24,7 @@ public:
     static Error typeMismatch();           // 13 "Type mismatch"
     static Error objectNotSet();           // 91 "Object variable or With block variable not set"
     static Error invalidUseOfNull();       // 94 "Invalid use of Null"
+    static Error noSuchArrayElement(int index); // 340 "Control array element 'n' doesn't exist"
     static Error invalidPropertyValue();   // 380 "Invalid property value"
     static Error invalidPropertyArrayIndex(); // 381 "Invalid property array index"
     static Error objectRequired();         // 424 "Object required"

@@ -74,7 +74,7 @@ Menu* Menu::loadElement(std::int16_t index)
     if (!m_parent || m_index < 0)
         throw Error(343, QStringLiteral("Object not an array"));
     if (index < 0)
-        throw Error(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+        throw Error::noSuchArrayElement(index);
     if (m_parent->child(objectName(), index))
         throw Error(360, QStringLiteral("Object already loaded"));
 

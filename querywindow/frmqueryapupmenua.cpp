@@ -146,7 +146,7 @@ platform::Menu& frmQueryAPUPMenuA::element(const platform::Menu* array, std::int
 {
     platform::Menu* found = array->parentMenu() ? array->parentMenu()->child(array->Name(), Index) : nullptr;
     if (!found)
-        throw platform::Error(340, QStringLiteral("Control array element '%1' doesn't exist").arg(Index));
+        throw platform::Error::noSuchArrayElement(Index);
     return *found;
 }
 
