@@ -3,6 +3,7 @@
 #include "tests/support/scripteddesktop.h"
 #include "tests/support/sqlitefixture.h"
 #include "tests/support/testhostform.h"
+#include "tests/support/testing.h"
 #include "toolbar/ctlzevratoolbara.h"
 
 #include "ado/recordset.h"
@@ -20,26 +21,9 @@
 #include <optional>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 inline void PrintTo(const QStringList& list, std::ostream* out)
 {
     *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-
-// The number of the error that `f` throws; 0 when it throws none.
-template <typename F>
-std::int32_t errorNumber(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 // The child controls of a toolbar instance, reached as its host could: by name.
