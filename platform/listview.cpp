@@ -281,6 +281,10 @@ ListView::~ListView()
     delete m_tree;  // before the model it draws, which is the older child
 }
 
+QAbstractItemView* ListView::view() const { return m_tree; }
+
+QHeaderView* ListView::header() const { return m_tree->header(); }
+
 ListItem ListView::itemAtRow(ListViewModel::Row row) const
 {
     return ListItem(const_cast<ListView*>(this), row, m_model->generation());

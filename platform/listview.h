@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class QAbstractItemView;
+class QHeaderView;
 class QItemSelection;
 class QTreeView;
 
@@ -185,6 +187,9 @@ public:
 
     ListViewModel* model() const { return m_model; }
     QTreeView* treeView() const { return m_tree; }
+    // The view that draws the rows, and its column headers.
+    QAbstractItemView* view() const;
+    QHeaderView* header() const;
     ListItem itemAtRow(ListViewModel::Row row) const;
 
 signals:

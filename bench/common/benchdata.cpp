@@ -65,7 +65,9 @@ const QString& itemsDatabase(std::int64_t rows)
 sqlite3* openReadOnly(const QString& path)
 {
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    // ado::Connection opens without SQLite's mutex; the peer must not pay for one either.
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), db,
+          "open");
     return db;
 }
 

@@ -25,6 +25,7 @@ const QString& database(const QString& name, std::int64_t rows, const Fill& fill
 // The table "items" of `rows` rows in key order: an integer key, a 12-character text
 // ("item 0000001"), a real, an integer and a date text.
 const QString& itemsDatabase(std::int64_t rows);
+// Opened with the flags of ado::Connection in read mode (read-only, no mutex).
 sqlite3* openReadOnly(const QString& path);
 
 // The plain loop: steps through `select` and reads every value of every row as text.

@@ -22,20 +22,21 @@
 // matches are scattered, selects them and repaints; ...Classic goes item by item.
 
 #include "bench/common/benchdata.h"
+#include "bench/common/paintwait.h"
 #include "bench/common/turns.h"
 #include "platform/like.h"
 #include "platform/listview.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QImage>
-#include <QTreeView>
+#include <QAbstractItemView>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -191,10 +192,14 @@ std::unique_ptr<ListView> makeList()
     return list;
 }
 
+// The list's next real paint, after the events that lead to it; a pass that paints
+// nothing ends the run.
 void paint(ListView& list)
 {
-    static QImage image(681, 393, QImage::Format_RGB32);
-    list.treeView()->render(&image);
+    if (bench::processUntilPainted(list.view()->viewport()) == 0) {
+        std::fprintf(stderr, "the list received no paint event\n");
+        std::abort();
+    }
 }
 
 void emptyList(ListView& list)
@@ -349,6 +354,7 @@ void searchBenchmark(benchmark::State& state, bool classic)
     for (auto _ : state) {
         state.PauseTiming();
         list->selectOnly({});
+        list->view()->viewport()->update();  // also when nothing was selected
         paint(*list);
         state.ResumeTiming();
         state.SetIterationTime(turns.take(peer, [&] {
