@@ -51,6 +51,7 @@ inline constexpr std::int32_t errNoCurrentRecord = 3021;     // "Either BOF or E
 inline constexpr std::int32_t errObjectClosed = 3704;        // "Operation is not allowed when the object is closed."
 inline constexpr std::int32_t errObjectOpen = 3705;          // "Operation is not allowed when the object is open."
 inline constexpr std::int32_t errItemNotFound = 3265;        // "Item cannot be found in the collection ..."
+inline constexpr std::int32_t errIllegalOperation = 3219;    // "Operation is not allowed in this context."
 inline constexpr std::int32_t errNoConnection = 3709;        // "The connection cannot be used to perform this operation. ..."
 inline constexpr std::int32_t errProvider = -2147467259;     // provider error (0x80004005), with SQLite's message
 

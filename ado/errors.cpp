@@ -47,6 +47,14 @@ platform::Error noConnection()
                            adoSource);
 }
 
+platform::Error requeryOfDataChange()
+{
+    return platform::Error(errIllegalOperation,
+                           QStringLiteral("Operation is not allowed in this context. The recordset's statement "
+                                          "changes data; running it again would change it again."),
+                           adoSource);
+}
+
 platform::Error provider(sqlite3* db)
 {
     // sqlite3_errmsg never holds the file name or the connection string, only the cause.

@@ -15,16 +15,27 @@ namespace {
 
 struct QueryResult {
     bool hasRows = false;
+    bool writes = false;  // the statement changes the database (INSERT ... RETURNING, say)
     std::vector<ColumnInfo> columns;
     RowStore rows;
 };
 
-bool onlyBlanksFrom(const QByteArray& text, int offset)
+// Whether only blanks, comments and semicolons follow `offset`. SQLite itself reads the
+// rest, so what counts as a comment is what it skips.
+bool nothingMoreFrom(sqlite3* db, const QByteArray& sql, int offset)
 {
-    for (qsizetype i = offset; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';')
+    while (offset < sql.size()) {
+        const char* begin = sql.constData() + offset;
+        sqlite3_stmt* next = nullptr;
+        const char* rest = nullptr;
+        const int rc = sqlite3_prepare_v2(db, begin, int(sql.size() - offset), &next, &rest);
+        sqlite3_finalize(next);
+        // A statement, or text that is none (a syntax error), is more than a comment.
+        if (rc != SQLITE_OK || next)
             return false;
+        if (!rest || rest <= begin)
+            return true;
+        offset = int(rest - sql.constData());
     }
     return true;
 }
@@ -110,11 +121,12 @@ QueryResult runQuery(const Connection& connection, const QString& source,
     Statement statement(db, sql, 0, &tail);
     if (!statement)
         throw errors::provider(QStringLiteral("The statement is empty."));
-    if (!onlyBlanksFrom(sql, tail))
+    if (!nothingMoreFrom(db, sql, tail))
         throw errors::provider(QStringLiteral("Only one statement can be run at a time."));
     statement.bind(parameters);
 
     QueryResult result;
+    result.writes = !sqlite3_stmt_readonly(statement.get());
     if (statement.columnCount() == 0) {
         while (statement.step()) {
         }
@@ -143,6 +155,7 @@ Recordset::~Recordset() = default;
 void Recordset::Impl::clearRows()
 {
     open = false;
+    writes = false;
     columns.clear();
     rows.clear();
     position = 0;
@@ -159,6 +172,7 @@ void Recordset::Impl::run(const ConnectionPtr& on, const QString& text, const st
         return;
     }
     open = true;
+    writes = result.writes;
     columns = std::move(result.columns);
     rows = std::move(result.rows);
     position = 0;
@@ -206,6 +220,9 @@ void Recordset::Requery(std::int32_t options)
 {
     if (!d->open)
         throw errors::objectClosed();
+    // Running it again would repeat the change (insert the row once more, say).
+    if (d->writes)
+        throw errors::requeryOfDataChange();
     // run() replaces the rows only once the statement has run: a failure keeps the old ones.
     d->run(d->connection, d->source, d->parameters);
     if (options != adOptionUnspecified)

@@ -42,6 +42,8 @@ public:
               std::int32_t cursorType = adOpenUnspecified, std::int32_t lockType = adLockUnspecified,
               std::int32_t options = adOptionUnspecified);
     // Runs the same statement again with the same settings; the cursor goes to the first row.
+    // A recordset whose statement changes data (INSERT ... RETURNING) refuses with 3219
+    // and runs nothing.
     void Requery(std::int32_t options = adOptionUnspecified);
     void Close();
 

@@ -29,6 +29,7 @@ struct Recordset::Impl {
     std::vector<platform::Variant> parameters;
 
     bool open = false;
+    bool writes = false;  // the open rows came from a statement that changed data
     std::vector<ColumnInfo> columns;
     RowStore rows;
     std::int64_t position = 0;  // -1 before the first row, rowCount after the last

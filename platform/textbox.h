@@ -23,7 +23,9 @@ class TextBox : public QPlainTextEdit, public TwipsGeometry<TextBox> {
 public:
     explicit TextBox(QWidget* parent = nullptr);
 
-    QString Text() const { return toPlainText(); }
+    // The characters as the box holds them, a line break as "\n"; unlike toPlainText(),
+    // a no-break space stays one.
+    QString Text() const;
     // Replaces the text; the caret goes to the start, nothing selected.
     void setText(const QString& text);
     Boolean MultiLine() const { return m_multiLine; }

@@ -318,6 +318,87 @@ TEST_F(RecordsetTest, DatabaseErrorsCarrySqliteMessage)
     }
 }
 
+TEST(RecordsetStatements, BlanksAndCommentsAfterTheStatementAreNoSecondStatement)
+{
+    const struct {
+        const char* sql;
+        bool runs;          // false: refused as a second statement, nothing runs
+        const char* after;  // the table afterwards, rows joined by ","
+    } cases[] = {
+        {"SELECT * FROM items; -- all rows", true, "1|bolt|10,2|nut|0,3|washer|5"},
+        {"SELECT * FROM items -- all rows", true, "1|bolt|10,2|nut|0,3|washer|5"},
+        {"SELECT * FROM items; /* all rows */", true, "1|bolt|10,2|nut|0,3|washer|5"},
+        {"SELECT * FROM items;\r\n-- one\n\t-- two\n;  ;\n", true, "1|bolt|10,2|nut|0,3|washer|5"},
+        {"DELETE FROM items WHERE id = 2; -- gone", true, "1|bolt|10,3|washer|5"},
+        {"SELECT * FROM items; SELECT 1", false, "1|bolt|10,2|nut|0,3|washer|5"},
+        {"SELECT * FROM items; -- all\nDELETE FROM items", false, "1|bolt|10,2|nut|0,3|washer|5"},
+        {"DELETE FROM items WHERE id = 1; /* and */ DELETE FROM items", false, "1|bolt|10,2|nut|0,3|washer|5"},
+        {"SELECT * FROM items; not sql at all", false, "1|bolt|10,2|nut|0,3|washer|5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        SqliteFixture db(kItems);
+        auto rs = Recordset::create();
+        const auto e = errorOf([&] { rs->Open(QString::fromUtf8(c.sql), db.connection(), ado::adOpenKeyset); });
+        if (c.runs) {
+            EXPECT_FALSE(e) << e->description().toStdString();
+        } else {
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->number(), ado::errProvider);
+            EXPECT_EQ(e->description(), QStringLiteral("Only one statement can be run at a time."));
+            EXPECT_EQ(rs->State(), ado::adStateClosed);
+        }
+        if (c.runs && QByteArray(c.sql).startsWith("SELECT")) {
+            EXPECT_EQ(rs->RecordCount(), 3);
+        }
+        EXPECT_EQ(db.rows(QStringLiteral("SELECT * FROM items ORDER BY id")).join(u','), QString::fromUtf8(c.after));
+    }
+}
+
+TEST(RecordsetStatements, RequeryOfAStatementThatChangesDataRunsNothing)
+{
+    const struct {
+        const char* sql;
+        const char* after;  // the table after Open, and still after the refused Requery
+    } cases[] = {
+        {"INSERT INTO items(name, qty) VALUES('screw', 1) RETURNING *", "1|bolt|10,2|nut|0,3|washer|5,4|screw|1"},
+        {"UPDATE items SET qty = qty + 1 WHERE id = 1 RETURNING qty", "1|bolt|11,2|nut|0,3|washer|5"},
+        {"DELETE FROM items WHERE qty = 0 RETURNING id, name", "1|bolt|10,3|washer|5"},
+        {"WITH n(q) AS (SELECT 7) INSERT INTO items(name, qty) SELECT 'pin', q FROM n RETURNING id",
+         "1|bolt|10,2|nut|0,3|washer|5,4|pin|7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        SqliteFixture db(kItems);
+        auto rs = Recordset::create();
+        rs->Open(QString::fromUtf8(c.sql), db.connection(), ado::adOpenKeyset, ado::adLockPessimistic);
+        ASSERT_EQ(rs->State(), ado::adStateOpen);
+        const std::int32_t count = rs->RecordCount();
+        EXPECT_GT(count, 0);
+        const QString first = rs->fields()[0].Value().toText();
+        EXPECT_EQ(db.rows(QStringLiteral("SELECT * FROM items ORDER BY id")).join(u','), QString::fromUtf8(c.after));
+
+        for (int i = 0; i < 2; ++i) {
+            const auto e = errorOf([&] { rs->Requery(); });
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->number(), ado::errIllegalOperation);
+            EXPECT_TRUE(e->description().contains(QStringLiteral("changes data"))) << e->description().toStdString();
+        }
+        EXPECT_EQ(db.rows(QStringLiteral("SELECT * FROM items ORDER BY id")).join(u','), QString::fromUtf8(c.after));
+        // The recordset keeps the rows it read.
+        EXPECT_EQ(rs->State(), ado::adStateOpen);
+        EXPECT_EQ(rs->RecordCount(), count);
+        EXPECT_EQ(rs->fields()[0].Value().toText(), first);
+
+        // Closed and opened on a query, the same object requeries again.
+        rs->Close();
+        rs->Open(QStringLiteral("SELECT * FROM items"));
+        db.exec(QStringLiteral("INSERT INTO items VALUES(9, 'rivet', 3)"));
+        rs->Requery();
+        EXPECT_EQ(rs->RecordCount(), int(QString::fromUtf8(c.after).count(u',')) + 2);
+    }
+}
+
 TEST_F(RecordsetTest, RequeryReadsTheRowsAgainFromTheFirst)
 {
     auto rs = open(QStringLiteral("SELECT * FROM items ORDER BY id"));

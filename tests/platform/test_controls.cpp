@@ -516,6 +516,47 @@ TEST(TextBox, SelectionByStartAndLength)
     EXPECT_EQ(box->Text(), "SELECT *\nFROM T");
 }
 
+TEST(TextBox, TextIsTheCharactersAsHeld)
+{
+    struct Case {
+        const char* label;
+        QString text;     // set, or typed
+        QString expected; // what Text() gives
+    };
+    const QChar nbsp(0x00A0);
+    const Case cases[] = {
+        {"no-break space", QStringLiteral("Jean") + nbsp + QStringLiteral("Dupont"),
+         QStringLiteral("Jean") + nbsp + QStringLiteral("Dupont")},
+        {"line feed", QStringLiteral("SELECT *\nFROM t"), QStringLiteral("SELECT *\nFROM t")},
+        {"line separator", QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b"),
+         QStringLiteral("a\nb")},
+        {"paragraph separator", QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + QStringLiteral("b"),
+         QStringLiteral("a\nb")},
+        {"blanks, tab, byte-order mark", QStringLiteral("  a\tb ") + QChar(0xFEFF) + QStringLiteral("  "),
+         QStringLiteral("  a\tb ") + QChar(0xFEFF) + QStringLiteral("  ")},
+        {"trailing line feeds", QStringLiteral("x\n\n"), QStringLiteral("x\n\n")},
+        {"empty", QString(), QString()},
+    };
+    QWidget host;
+    auto* box = new TextBox(&host);
+    box->setMultiLine(True);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        box->setText(c.text);
+        EXPECT_EQ(box->Text(), c.expected);
+    }
+
+    // Typed by the user: the no-break space and the Enter key.
+    box->setText(QString());
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("name = 'Jean") + nbsp + QStringLiteral("Dupont'"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    EXPECT_EQ(box->Text(), QStringLiteral("name = 'Jean") + nbsp + QStringLiteral("Dupont'\nx"));
+}
+
 TEST(TabControl, TabSwitchingBringsItsPageToTheFront)
 {
     TabControl tabs(nullptr, 2);
