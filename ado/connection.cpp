@@ -4,38 +4,118 @@
 #include "statement.h"
 
 #include <QFileInfo>
+#include <QList>
 
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace ado {
 
 namespace {
 
-// Short enough that a locked file fails at once, long enough to ride out a brief write.
-constexpr int busyTimeoutMs = 100;
+// As Qt's SQLite driver waits: a writer that holds the file for a few seconds is outlasted.
+constexpr int defaultBusyTimeoutMs = 5000;
 
 struct ConnectionSettings {
     QString dataSource;
     int openFlags = SQLITE_OPEN_READWRITE;
+    int busyTimeoutMs = defaultBusyTimeoutMs;
 };
 
-QString unquoted(QString value)
+platform::Error malformed(const QString& key, const QString& why)
 {
-    value = value.trimmed();
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-        value = value.mid(1, value.size() - 2);
-    return value;
+    // Names the key only: a value may be a password.
+    return errors::provider(QStringLiteral("The connection string is malformed at \"%1\": %2.").arg(key, why));
+}
+
+// The parts of a connection string as the data objects read it: "key=value" parts
+// separated by ";"; blanks around keys and values do not count; a value may be quoted
+// with " or ', a doubled quote inside standing for one, so that ";" can be part of it;
+// "==" in a key stands for "=".
+QList<std::pair<QString, QString>> connectionStringParts(const QString& text)
+{
+    QList<std::pair<QString, QString>> parts;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    while (i < n) {
+        skipBlanks();
+        if (i < n && text[i] == u';') {
+            ++i;
+            continue;
+        }
+        if (i >= n)
+            break;
+
+        QString key;
+        for (; i < n; ++i) {
+            if (text[i] == u'=') {
+                if (i + 1 < n && text[i + 1] == u'=') {
+                    key += u'=';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            if (text[i] == u';')
+                break;
+            key += text[i];
+        }
+        key = key.simplified();
+        if (i >= n || text[i] != u'=') {
+            // A part without "=": most often the rest of an unquoted value that held ";".
+            // Its own text is not shown; it may be part of a secret.
+            if (parts.isEmpty())
+                throw errors::provider(QStringLiteral("The connection string is malformed: its first part has no \"=\"."));
+            throw malformed(parts.back().first,
+                            QStringLiteral("the part after its value has no \"=\"; quote a value that holds \";\""));
+        }
+        if (key.isEmpty())
+            throw errors::provider(QStringLiteral("The connection string is malformed: a value has no key."));
+        ++i;  // past "="
+        skipBlanks();
+
+        QString value;
+        if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
+            const QChar quote = text[i++];
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == quote) {
+                    if (i + 1 < n && text[i + 1] == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += text[i++];
+            }
+            if (!closed)
+                throw malformed(key, QStringLiteral("its value has no closing quote"));
+            skipBlanks();
+            if (i < n && text[i] != u';')
+                throw malformed(key, QStringLiteral("text follows its quoted value"));
+        } else {
+            const qsizetype end = text.indexOf(u';', i);
+            value = text.mid(i, (end < 0 ? n : end) - i).trimmed();
+            i = end < 0 ? n : end;
+        }
+        parts.append({key, value});
+    }
+    return parts;
 }
 
 ConnectionSettings parseConnectionString(const QString& text)
 {
     ConnectionSettings settings;
-    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const QString key = part.left(eq).simplified().toLower();
-        const QString value = unquoted(part.mid(eq + 1));
+    for (const auto& [name, value] : connectionStringParts(text)) {
+        const QString key = name.toLower();
         if (key == u"data source" || key == u"datasource" || key == u"database" || key == u"dbq") {
             settings.dataSource = value;
         } else if (key == u"mode") {
@@ -46,6 +126,12 @@ ConnectionSettings parseConnectionString(const QString& text)
                 settings.openFlags = SQLITE_OPEN_READONLY;
             else
                 settings.openFlags = SQLITE_OPEN_READWRITE;
+        } else if (key == u"busy timeout") {
+            bool ok = false;
+            const int ms = value.toInt(&ok);
+            if (!ok || ms < 0)
+                throw malformed(name, QStringLiteral("its value is no number of milliseconds"));
+            settings.busyTimeoutMs = ms;
         }
     }
     return settings;
@@ -63,6 +149,13 @@ struct Connection::Impl {
         db = nullptr;
     }
 };
+
+QString Connection::quoted(const QString& value)
+{
+    QString out = value;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
 
 std::shared_ptr<Connection> Connection::create()
 {
@@ -93,7 +186,7 @@ void Connection::Open(const QString& connectionString)
     if (rc == SQLITE_OK)
         rc = sqlite3_extended_result_codes(db, 0);
     if (rc == SQLITE_OK)
-        rc = sqlite3_busy_timeout(db, busyTimeoutMs);
+        rc = sqlite3_busy_timeout(db, settings.busyTimeoutMs);
     // SQLite reads the file lazily; read the schema now so that a file that is no
     // database, or one locked by another writer, fails here and not at the first query.
     if (rc == SQLITE_OK)

@@ -102,7 +102,7 @@ ItemsWindow::~ItemsWindow() = default;
 void ItemsWindow::Form_Load()
 {
     m_connection = ado::Connection::create();
-    m_connection->Open(QStringLiteral("Data Source=") + m_databasePath);
+    m_connection->Open(QStringLiteral("Data Source=") + ado::Connection::quoted(m_databasePath));
     m_items = ado::Recordset::create();
     m_items->Open(QStringLiteral("SELECT * FROM Items ORDER BY ItemID"), m_connection, ado::adOpenKeyset,
                   ado::adLockPessimistic);

@@ -38,7 +38,7 @@ QString ensureSampleDatabase()
 
     try {
         auto connection = ado::Connection::create();
-        connection->Open(QStringLiteral("Data Source=%1;Mode=Create").arg(path));
+        connection->Open(QStringLiteral("Data Source=%1;Mode=Create").arg(ado::Connection::quoted(path)));
         connection->Execute(sampleScript());
         connection->Close();
     } catch (...) {

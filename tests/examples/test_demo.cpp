@@ -5,6 +5,8 @@
 #include "platform/propertybag.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -129,3 +131,39 @@ TEST_F(DemoTest, TheToolbarsDesignIsSavedOnCloseAndLoadedNextTime)
 }
 
 } // namespace
+
+TEST(DemoDataFolder, AFolderWithASemicolonIsTheOneUsed)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("data;x"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.toUtf8());
+    {
+        ScriptedDesktop desktop;
+        const QString path = ensureSampleDatabase();
+        EXPECT_TRUE(path.startsWith(home + u'/')) << path.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path));
+
+        ItemsWindow window(path, designFilePath());
+        window.Load();
+        chooseButtonMenu(*window.toolbar(), QStringLiteral("action"), QStringLiteral("edit"));
+        auto* qty = window.findChild<platform::TextBox*>(QStringLiteral("txtQty"));
+        ASSERT_NE(qty, nullptr);
+        qty->setText(QStringLiteral("4321"));
+        clickButton(*window.toolbar(), QStringLiteral("save"));
+        EXPECT_TRUE(desktop.boxes().empty());
+
+        auto connection = ado::Connection::create();
+        connection->Open(QStringLiteral("Data Source=") + ado::Connection::quoted(path));
+        auto rs = ado::Recordset::create();
+        rs->Open(QStringLiteral("SELECT Qty FROM Items WHERE ItemID = 1"), connection, ado::adOpenKeyset);
+        EXPECT_EQ(rs->fields()[0].Value().toText(), QStringLiteral("4321"));
+    }
+    // Where an unquoted path would have stopped, nothing was made.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("data"))));
+    if (oldHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldHome);
+}

@@ -385,6 +385,43 @@ TEST_F(BuilderTest, ConfirmedStatementRunsAsWrittenAndRefreshes)
     EXPECT_EQ(window->txtSQLString()->Text(), sql);
 }
 
+TEST_F(BuilderTest, TypedStatementRunsCharacterForCharacter)
+{
+    const QChar nbsp(0x00A0);
+    const struct {
+        const char* label;
+        QString typed;
+        int rows;             // rows listed after the run; -1: refused, the window as it was
+        QString secondNote;   // Note of the row F = 'B' afterwards
+    } cases[] = {
+        {"no-break space kept", QStringLiteral("UPDATE T SET Note = 'Jean") + nbsp + QStringLiteral("Dupont' WHERE F = 'B'"),
+         0, QStringLiteral("Jean") + nbsp + QStringLiteral("Dupont")},
+        {"trailing comment", QStringLiteral("SELECT * FROM T; -- all rows"), 3, QStringLiteral("second")},
+        {"second statement", QStringLiteral("SELECT * FROM T; UPDATE T SET Note = 'x'"), -1, QStringLiteral("second")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto window = openOn(QStringLiteral("SELECT * FROM T WHERE Qty < 3"));
+        platform::TextBox* box = window->txtSQLString();
+        box->setFocus();
+        QTest::keyClicks(box, c.typed);
+        ASSERT_EQ(box->Text(), c.typed);
+        desktop.clear();
+
+        requery(*window, {MsgResult::Yes});
+        if (c.rows < 0) {
+            ASSERT_EQ(desktop.boxes().size(), 2u);
+            EXPECT_EQ(desktop.lastBox().text, QStringLiteral("Only one statement can be run at a time."));
+            EXPECT_EQ(window->ctlRSLV()->ListItems().Count(), 2);
+        } else {
+            EXPECT_EQ(window->SSTab1()->Tab(), 0);
+            EXPECT_EQ(window->ctlRSLV()->ListItems().Count(), c.rows);
+        }
+        EXPECT_EQ(db.rows(QStringLiteral("SELECT Note FROM T WHERE F = 'B'")), QStringList{c.secondNote});
+        db.exec(QStringLiteral("UPDATE T SET Note = 'second' WHERE F = 'B'"));
+    }
+}
+
 TEST_F(BuilderTest, DeleteRunLeavesAClosedRecordset)
 {
     auto window = openOn();

@@ -17,7 +17,7 @@ public:
     explicit SqliteFixture(const QString& sql = {});
 
     const QString& path() const { return m_path; }
-    QString connectionString() const { return QStringLiteral("Data Source=") + m_path; }
+    QString connectionString() const { return QStringLiteral("Data Source=") + ado::Connection::quoted(m_path); }
     // The open connection, made on first use.
     ado::ConnectionPtr connection();
     // A new connection of its own, opened with `extra` appended to the connection string.
