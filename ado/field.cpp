@@ -2,8 +2,13 @@
 
 #include "errors.h"
 #include "recordsetdata.h"
+#include "statement.h"
+
+#include "platform/valuetext.h"
 
 #include <QHash>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -11,13 +16,6 @@
 namespace ado {
 
 namespace {
-
-platform::Variant integerValue(std::int64_t v)
-{
-    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-        return platform::Variant::longValue(std::int32_t(v));
-    return platform::Variant(double(v));
-}
 
 // Currency holds 922,337,203,685,477.5807 at most; what lies beyond stays a Double.
 constexpr double currencyLimit = 922337203685477.0;
@@ -57,7 +55,8 @@ std::int32_t typeFromDeclared(const QString& declaredType)
         {QStringLiteral("BIGINT"), adBigInt},
         {QStringLiteral("INT8"), adBigInt},
         {QStringLiteral("UNSIGNED BIG INT"), adBigInt},
-        {QStringLiteral("REAL"), adSingle},
+        // SQLite's REAL is an 8-byte float.
+        {QStringLiteral("REAL"), adDouble},
         {QStringLiteral("SINGLE"), adSingle},
         {QStringLiteral("FLOAT4"), adSingle},
         {QStringLiteral("DOUBLE"), adDouble},
@@ -123,6 +122,32 @@ std::int32_t typeFromDeclared(const QString& declaredType)
     return adEmpty;  // no telling: the values decide
 }
 
+bool isTextType(std::int32_t type)
+{
+    switch (type) {
+    case adChar:
+    case adWChar:
+    case adVarChar:
+    case adLongVarChar:
+    case adVarWChar:
+    case adLongVarWChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int32_t declaredColumnType(const ConnectionPtr& connection, const QString& table, const QString& column)
+{
+    if (!connection || connection->State() != adStateOpen)
+        throw errors::noConnection();
+    const Statement statement(connection->handle(),
+                              (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table).toUtf8());
+    if (statement.columnCount() != 1)
+        throw errors::provider(QStringLiteral("The statement is empty."));
+    return typeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(statement.get(), 0)));
+}
+
 std::int32_t typeOfValue(RowStore::Kind kind)
 {
     switch (kind) {
@@ -131,6 +156,7 @@ std::int32_t typeOfValue(RowStore::Kind kind)
     case RowStore::Kind::Real:
         return adDouble;
     case RowStore::Kind::Date:
+    case RowStore::Kind::DateOnly:
         return adDate;
     case RowStore::Kind::Blob:
         return adLongVarBinary;
@@ -151,7 +177,7 @@ platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, 
         return Variant::null();
     case RowStore::Kind::Text: {
         const std::string_view text = rows.bytesOf(cell);
-        return Variant(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        return Variant(platform::valuetext::fromUtf8(text.data(), qsizetype(text.size())));
     }
     case RowStore::Kind::Blob: {
         const std::string_view bytes = rows.bytesOf(cell);
@@ -159,6 +185,8 @@ platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, 
     }
     case RowStore::Kind::Date:
         return Variant::date(RowStore::realOf(cell));
+    case RowStore::Kind::DateOnly:
+        return Variant::date(RowStore::realOf(cell), Variant::DateForm::DateOnly);
     case RowStore::Kind::Integer: {
         const std::int64_t v = RowStore::integerOf(cell);
         switch (type) {
@@ -174,9 +202,9 @@ platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, 
         case adSmallInt:
             if (v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max())
                 return Variant::integer(std::int16_t(v));
-            return integerValue(v);
+            return Variant::wholeNumber(v);
         default:
-            return integerValue(v);
+            return Variant::wholeNumber(v);
         }
     }
     case RowStore::Kind::Real: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection.h"
 #include "enums.h"
 
 #include "platform/variant.h"
@@ -59,5 +60,14 @@ private:
 // The field type code of a declared column type ("INTEGER", "VARCHAR(20)", ...);
 // an undeclared type (an expression) gives adEmpty and the caller takes the value's type.
 std::int32_t typeFromDeclared(const QString& declaredType);
+
+// Whether a field of type code `type` holds text (CHAR, NCHAR, TEXT/VARCHAR, MEMO).
+bool isTextType(std::int32_t type);
+
+// The field type of `column` in `table` as a recordset on "SELECT column FROM table"
+// would give it, read from that statement's preparation: nothing is run. adEmpty when
+// the column has no declared type. Fails as that statement would (3709 without an open
+// connection, the provider's error for a table or column that does not exist).
+std::int32_t declaredColumnType(const ConnectionPtr& connection, const QString& table, const QString& column);
 
 } // namespace ado

@@ -104,7 +104,7 @@ double fromCivil(int year, int month, int day, double secondsOfDay)
     return days < 0 ? days - time : days + time;
 }
 
-bool fromText(std::string_view text, double& oaDate)
+bool fromText(std::string_view text, double& oaDate, bool* dateOnly)
 {
     Reader r(text);
     r.skipBlanks();
@@ -122,6 +122,8 @@ bool fromText(std::string_view text, double& oaDate)
             if (!r.atEnd())
                 return false;
             oaDate = seconds / 86400.0;
+            if (dateOnly)
+                *dateOnly = false;
             return true;
         }
     }
@@ -129,15 +131,19 @@ bool fromText(std::string_view text, double& oaDate)
         return false;
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return false;
+    bool timed = false;
     if (r.accept('T') || r.accept(' ')) {
         r.skipBlanks();
-        if (!r.atEnd() && !readTime(r, seconds))
+        timed = !r.atEnd();
+        if (timed && !readTime(r, seconds))
             return false;
     }
     r.skipBlanks();
     if (!r.atEnd())
         return false;
     oaDate = fromCivil(year, month, day, seconds);
+    if (dateOnly)
+        *dateOnly = !timed;
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "recordsetdata.h"
 #include "statement.h"
 
+#include "platform/valuetext.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -51,7 +53,7 @@ void readRows(sqlite3* db, Statement& statement, QueryResult& result)
     result.columns.resize(std::size_t(n));
     for (int c = 0; c < n; ++c) {
         ColumnInfo& column = result.columns[std::size_t(c)];
-        column.name = QString::fromUtf8(sqlite3_column_name(s, c));
+        column.name = platform::valuetext::fromUtf8(sqlite3_column_name(s, c), -1);
         column.type = typeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(s, c)));
         dateColumn[std::size_t(c)] = column.type == adDate;
     }
@@ -76,9 +78,10 @@ void readRows(sqlite3* db, Statement& statement, QueryResult& result)
                     throw errors::provider(db);
                 const auto size = std::size_t(sqlite3_value_bytes(value));
                 double oa = 0;
+                bool dateOnly = false;
                 // Date columns keep their dates as numbers; text that is no date stays text.
-                if (dateColumn[std::size_t(c)] && oadate::fromText(std::string_view(text, size), oa))
-                    rows.appendDate(oa);
+                if (dateColumn[std::size_t(c)] && oadate::fromText(std::string_view(text, size), oa, &dateOnly))
+                    rows.appendDate(oa, dateOnly);
                 else
                     rows.appendText(text, size);
                 break;

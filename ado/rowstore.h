@@ -15,7 +15,8 @@ namespace ado {
 // store grows; callers build their values when they read them.
 class RowStore {
 public:
-    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Date };
+    // A date keeps whether its text held a time of day: DateOnly was read from a date alone.
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Date, DateOnly };
 
     RowStore() = default;
     explicit RowStore(int columns);
@@ -30,7 +31,10 @@ public:
     void appendNull() { push(Kind::Null, 0); }
     void appendInteger(std::int64_t value) { push(Kind::Integer, std::uint64_t(value)); }
     void appendReal(double value) { push(Kind::Real, bitsOf(value)); }
-    void appendDate(double oaDate) { push(Kind::Date, bitsOf(oaDate)); }
+    void appendDate(double oaDate, bool dateOnly = false)
+    {
+        push(dateOnly ? Kind::DateOnly : Kind::Date, bitsOf(oaDate));
+    }
     void appendText(const char* data, std::size_t size) { push(Kind::Text, appendBytes(data, size)); }
     void appendBlob(const void* data, std::size_t size) { push(Kind::Blob, appendBytes(data, size)); }
     // Counts the rows put in and gives back what the last chunks left unused.

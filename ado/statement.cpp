@@ -68,16 +68,20 @@ void Statement::bind(const std::vector<platform::Variant>& values)
             break;
         case Type::Integer:
         case Type::Long:
+        case Type::LongLong:
         case Type::Boolean:
-            rc = sqlite3_bind_int64(m_stmt, index, v.toLong());
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
             break;
         case Type::Double:
         case Type::Currency:
             rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
             break;
         case Type::Date: {
-            // Dates are kept as ISO text in SQLite files; compare like with like.
-            const QByteArray text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            // Dates are kept as ISO text in SQLite files; compare like with like, in the
+            // form the date was read in.
+            const bool dateOnly = v.dateForm() == platform::Variant::DateForm::DateOnly;
+            const QByteArray text =
+                v.toDateTime().toString(dateOnly ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }

@@ -1,6 +1,7 @@
 #include "listviewmodel.h"
 
 #include "error.h"
+#include "valuetext.h"
 
 #include <QByteArrayView>
 
@@ -138,7 +139,7 @@ inline std::string_view sanitized(std::string_view s, std::string& holder)
 {
     if (QByteArrayView(s.data(), qsizetype(s.size())).isValidUtf8())
         return s;
-    holder = QString::fromUtf8(s.data(), qsizetype(s.size())).toStdString();
+    holder = valuetext::fromUtf8(s.data(), qsizetype(s.size())).toStdString();
     return holder;
 }
 
@@ -326,7 +327,7 @@ std::size_t ListViewModel::recordSize(Row row) const
 QString ListViewModel::cell(Row row, int column) const
 {
     const auto s = cellUtf8(row, column);
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return valuetext::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
 QStringView ListViewModel::cellView(Row row, int column, QString& buffer) const

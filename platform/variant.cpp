@@ -1,6 +1,7 @@
 #include "variant.h"
 
 #include "error.h"
+#include "valuetext.h"
 
 #include <QDate>
 #include <QTime>
@@ -54,109 +55,11 @@ Int checkedRange(std::int64_t value)
     return Int(value);
 }
 
-QString doubleText(double value)
-{
-    if (value == 0.0)
-        return QStringLiteral("0");  // also for -0
-    // Fifteen significant digits, trailing zeros dropped, exponent form outside
-    // 1E-5 .. 1E15: what the environment prints for a Double.
-    std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 15);
-    QString text = QString::fromLatin1(buf.data(), int(res.ptr - buf.data()));
-    const int e = text.indexOf(QLatin1Char('e'));
-    if (e >= 0)
-        text[e] = QLatin1Char('E');
-    return text;
-}
-
-QString currencyText(std::int64_t scaled)
-{
-    const bool negative = scaled < 0;
-    // The magnitude fits: the most negative scaled value has no currency meaning.
-    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(scaled) : std::uint64_t(scaled);
-    QString text = QString::number(magnitude / CurrencyScale);
-    std::uint64_t fraction = magnitude % CurrencyScale;
-    if (fraction != 0) {
-        QString digits = QString::number(fraction).rightJustified(4, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLatin1Char('.') + digits;
-    }
-    return negative ? QLatin1Char('-') + text : text;
-}
-
-// An OA date as its calendar day and its time of day, to the nearest second. The
-// fraction counts away from the epoch for negative dates, as the environment stores them.
-void splitOaDate(double oa, qint64& days, qint64& msecs)
-{
-    if (!std::isfinite(oa) || std::fabs(oa) > 3.0e6)
-        throw Error::overflow();
-    double whole = std::trunc(oa);
-    double fraction = std::fabs(oa - whole);
-    qint64 seconds = std::llround(fraction * 86400.0);
-    if (seconds >= 86400) {
-        seconds = 0;
-        whole += oa < 0 ? -1.0 : 1.0;
-    }
-    days = qint64(whole);
-    msecs = seconds * 1000;
-}
-
 QDateTime oaToDateTime(double oa)
 {
-    qint64 days = 0, msecs = 0;
-    splitOaDate(oa, days, msecs);
+    std::int64_t days = 0, msecs = 0;
+    valuetext::splitOaDate(oa, days, msecs);
     return QDateTime(oaEpoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)));
-}
-
-// Writes `value` (>= 0) in decimal, zero-padded to `width` digits.
-char* putDigits(char* p, qint64 value, int width)
-{
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = n; i < width; ++i)
-        *p++ = '0';
-    while (n > 0)
-        *p++ = digits[--n];
-    return p;
-}
-
-// "yyyy-MM-dd", "hh:mm:ss" or both, written by hand: a list of a million dates spends
-// most of its fill in QDate::toString otherwise.
-QString dateText(double oa)
-{
-    qint64 days = 0, msecs = 0;
-    splitOaDate(oa, days, msecs);
-    char buf[48];
-    char* p = buf;
-    if (days != 0) {
-        int year = 0, month = 0, day = 0;
-        oaEpoch().addDays(days).getDate(&year, &month, &day);
-        if (year < 0) {
-            *p++ = '-';
-            year = -year;
-        }
-        p = putDigits(p, year, 4);
-        *p++ = '-';
-        p = putDigits(p, month, 2);
-        *p++ = '-';
-        p = putDigits(p, day, 2);
-    }
-    if (days == 0 || msecs != 0) {
-        if (days != 0)
-            *p++ = ' ';
-        const qint64 seconds = msecs / 1000;
-        p = putDigits(p, seconds / 3600, 2);
-        *p++ = ':';
-        p = putDigits(p, seconds / 60 % 60, 2);
-        *p++ = ':';
-        p = putDigits(p, seconds % 60, 2);
-    }
-    return QString::fromLatin1(buf, qsizetype(p - buf));
 }
 
 bool parseDateText(const QString& text, double& oa)
@@ -180,7 +83,7 @@ bool parseDateText(const QString& text, double& oa)
     return false;
 }
 
-bool parseRadix(const QString& digits, int radix, double& out)
+bool parseRadix(QStringView digits, int radix, std::int32_t& out)
 {
     if (digits.isEmpty())
         return false;
@@ -196,7 +99,118 @@ bool parseRadix(const QString& digits, int radix, double& out)
             return false;
     }
     // &H and &O forms are 32-bit patterns: &HFFFFFFFF is -1.
-    out = double(std::int32_t(std::uint32_t(value)));
+    out = std::int32_t(std::uint32_t(value));
+    return true;
+}
+
+// A numeric text taken apart: [sign] digits [. digits] [(E|D) [sign] digits] with at
+// least one mantissa digit, blanks around it allowed; or an &H / &O pattern.
+struct ScannedNumber {
+    bool radixForm = false;
+    std::int32_t radixValue = 0;
+    bool negative = false;
+    std::string mantissa;         // the mantissa's digits, the point left out
+    qsizetype integerDigits = 0;  // how many of them stand before the point
+    long long exponent = 0;       // clamped far beyond any Double's range
+};
+
+bool scanNumber(const QString& text, ScannedNumber& out)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    if (begin == end)
+        return false;
+    const QStringView t = QStringView(text).mid(begin, end - begin);
+
+    if (t.startsWith(QLatin1Char('&'))) {
+        out.radixForm = true;
+        if (t.size() > 1 && (t[1] == QLatin1Char('H') || t[1] == QLatin1Char('h')))
+            return parseRadix(t.mid(2), 16, out.radixValue);
+        if (t.size() > 1 && (t[1] == QLatin1Char('O') || t[1] == QLatin1Char('o')))
+            return parseRadix(t.mid(2), 8, out.radixValue);
+        return parseRadix(t.mid(1), 8, out.radixValue);
+    }
+
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')) {
+        out.negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    out.mantissa.reserve(std::size_t(n));
+    bool fraction = false;
+    for (; i < n; ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            out.mantissa.push_back(char(c.unicode()));
+            if (!fraction)
+                ++out.integerDigits;
+        } else if (c == QLatin1Char('.') && !fraction) {
+            fraction = true;
+        } else {
+            break;
+        }
+    }
+    if (out.mantissa.empty())
+        return false;
+    if (i < n && (t[i] == QLatin1Char('E') || t[i] == QLatin1Char('e') || t[i] == QLatin1Char('D') || t[i] == QLatin1Char('d'))) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+            expNegative = t[i] == QLatin1Char('-');
+            ++i;
+        }
+        int expDigits = 0;
+        for (; i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i) {
+            ++expDigits;
+            if (out.exponent < 1000000000)
+                out.exponent = out.exponent * 10 + (t[i].unicode() - '0');
+        }
+        if (expDigits == 0)
+            return false;
+        if (expNegative)
+            out.exponent = -out.exponent;
+    }
+    return i == n;
+}
+
+bool toDouble(const ScannedNumber& s, double& out)
+{
+    if (s.radixForm) {
+        out = double(s.radixValue);
+        return true;
+    }
+    std::string ascii;
+    ascii.reserve(s.mantissa.size() + 24);
+    ascii.append(s.mantissa, 0, std::size_t(s.integerDigits));
+    ascii.push_back('.');
+    ascii.append(s.mantissa, std::size_t(s.integerDigits));
+    ascii.push_back('e');
+    ascii.append(std::to_string(s.exponent));
+
+    double value = 0.0;
+    const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (res.ptr != ascii.data() + ascii.size())
+        return false;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Decimal position of the first significant digit.
+        const std::size_t first = s.mantissa.find_first_not_of('0');
+        if (first == std::string::npos || s.integerDigits - qsizetype(first) + s.exponent <= 0)
+            value = 0.0;  // too small to hold: reads as zero
+        else
+            return false; // too large for a Double
+    } else if (res.ec != std::errc()) {
+        return false;
+    }
+    if (!std::isfinite(value))
+        return false;
+    out = s.negative ? -value : value;
+    if (out == 0.0)
+        out = 0.0;
     return true;
 }
 
@@ -212,8 +226,23 @@ Variant Variant::null() { return Variant(Type::Null, {}); }
 Variant Variant::missing() { return Variant(Type::Missing, {}); }
 Variant Variant::integer(std::int16_t value) { return Variant(Type::Integer, std::int64_t(value)); }
 Variant Variant::longValue(std::int32_t value) { return Variant(Type::Long, std::int64_t(value)); }
+Variant Variant::longLong(std::int64_t value) { return Variant(Type::LongLong, value); }
+
+Variant Variant::wholeNumber(std::int64_t value)
+{
+    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
+        return longValue(std::int32_t(value));
+    return longLong(value);
+}
+
 Variant Variant::currency(std::int64_t scaledBy10000) { return Variant(Type::Currency, scaledBy10000); }
-Variant Variant::date(double oaDate) { return Variant(Type::Date, oaDate); }
+
+Variant Variant::date(double oaDate, DateForm form)
+{
+    Variant v(Type::Date, oaDate);
+    v.m_dateForm = form;
+    return v;
+}
 
 Variant Variant::date(const QDateTime& dateTime)
 {
@@ -230,6 +259,7 @@ bool Variant::isNumber() const
     switch (m_type) {
     case Type::Integer:
     case Type::Long:
+    case Type::LongLong:
     case Type::Double:
     case Type::Currency:
         return true;
@@ -245,13 +275,17 @@ QString Variant::toText() const
         return QString();
     case Type::Integer:
     case Type::Long:
-        return QString::number(std::get<std::int64_t>(m_value));
+    case Type::LongLong:
+        return valuetext::integerText(std::get<std::int64_t>(m_value));
     case Type::Double:
-        return doubleText(std::get<double>(m_value));
+        return valuetext::doubleText(std::get<double>(m_value));
     case Type::Currency:
-        return currencyText(std::get<std::int64_t>(m_value));
-    case Type::Date:
-        return dateText(std::get<double>(m_value));
+    case Type::Date: {
+        char buf[valuetext::MaxNumberText];
+        const char* end = m_type == Type::Currency ? valuetext::writeCurrency(buf, std::get<std::int64_t>(m_value))
+                                                   : valuetext::writeDate(buf, std::get<double>(m_value));
+        return QString::fromLatin1(buf, qsizetype(end - buf));
+    }
     case Type::String:
         return std::get<QString>(m_value);
     case Type::Boolean:
@@ -275,6 +309,7 @@ double Variant::toDouble() const
         throw Error::invalidUseOfNull();
     case Type::Integer:
     case Type::Long:
+    case Type::LongLong:
     case Type::Boolean:
         return double(std::get<std::int64_t>(m_value));
     case Type::Currency:
@@ -301,6 +336,7 @@ std::int32_t Variant::toLong() const
     switch (m_type) {
     case Type::Integer:
     case Type::Long:
+    case Type::LongLong:
     case Type::Boolean:
         return checkedRange<std::int32_t>(std::get<std::int64_t>(m_value));
     case Type::Currency:
@@ -308,6 +344,36 @@ std::int32_t Variant::toLong() const
     default:
         return checkedRound<std::int32_t>(toDouble());
     }
+}
+
+std::int64_t Variant::toLongLong() const
+{
+    switch (m_type) {
+    case Type::Integer:
+    case Type::Long:
+    case Type::LongLong:
+    case Type::Boolean:
+        return std::get<std::int64_t>(m_value);
+    case Type::Currency:
+        return currencyRoundedToUnits(std::get<std::int64_t>(m_value));
+    case Type::String: {
+        const ExactNumber n = parseExact(std::get<QString>(m_value));
+        if (n.kind == ExactNumber::Kind::Whole)
+            return n.whole;
+        if (n.kind == ExactNumber::Kind::WholeBeyond64Bits)
+            throw Error::overflow();
+        if (n.kind == ExactNumber::Kind::NotNumeric)
+            throw Error::typeMismatch();
+        break;
+    }
+    default:
+        break;
+    }
+    const double r = roundHalfEven(toDouble());
+    // 2^63 itself is past the top; -2^63 is the bottom.
+    if (!(r >= -0x1p63 && r < 0x1p63))
+        throw Error::overflow();
+    return std::int64_t(r);
 }
 
 std::int16_t Variant::toInteger() const
@@ -328,6 +394,7 @@ Boolean Variant::toBoolean() const
         return Boolean(std::get<std::int64_t>(m_value));
     case Type::Integer:
     case Type::Long:
+    case Type::LongLong:
     case Type::Currency:
         return platform::toBoolean(std::get<std::int64_t>(m_value) != 0);
     case Type::Double:
@@ -399,6 +466,7 @@ bool Variant::isNumeric() const
     case Type::Empty:
     case Type::Integer:
     case Type::Long:
+    case Type::LongLong:
     case Type::Double:
     case Type::Currency:
     case Type::Boolean:
@@ -420,6 +488,7 @@ bool Variant::equalsEmpty() const
         return true;
     case Type::Integer:
     case Type::Long:
+    case Type::LongLong:
     case Type::Currency:
     case Type::Boolean:
         return std::get<std::int64_t>(m_value) == 0;
@@ -443,101 +512,61 @@ bool Variant::operator==(const Variant& other) const
 
 bool Variant::parseNumber(const QString& text, double& out)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    if (begin == end)
-        return false;
-    const QString t = text.mid(begin, end - begin);
+    ScannedNumber scanned;
+    return scanNumber(text, scanned) && platform::toDouble(scanned, out);
+}
 
-    if (t.startsWith(QLatin1Char('&'))) {
-        if (t.size() > 1 && (t[1] == QLatin1Char('H') || t[1] == QLatin1Char('h')))
-            return parseRadix(t.mid(2), 16, out);
-        if (t.size() > 1 && (t[1] == QLatin1Char('O') || t[1] == QLatin1Char('o')))
-            return parseRadix(t.mid(2), 8, out);
-        return parseRadix(t.mid(1), 8, out);
+Variant::ExactNumber Variant::parseExact(const QString& text)
+{
+    using Kind = ExactNumber::Kind;
+    ExactNumber result;
+    ScannedNumber s;
+    if (!scanNumber(text, s) || !platform::toDouble(s, result.value))
+        return result;
+    if (s.radixForm) {
+        result.kind = Kind::Whole;
+        result.whole = s.radixValue;
+        return result;
     }
 
-    // [sign] digits [. digits] [(E|D) [sign] digits], at least one mantissa digit.
-    std::string ascii;
-    ascii.reserve(std::size_t(t.size()));
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    bool negative = false;
-    if (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')) {
-        negative = t[i] == QLatin1Char('-');
-        ++i;
+    // The value is digits * 10^power, with no zeros at either end of digits.
+    std::string_view digits = s.mantissa;
+    long long power = s.exponent - (long long)(digits.size() - std::size_t(s.integerDigits));
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        result.kind = Kind::Whole;
+        return result;
     }
-    int mantissaDigits = 0;
-    int magnitude = 0;        // decimal position of the first significant digit
-    bool significant = false;
-    bool fraction = false;
-    for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ++mantissaDigits;
-            if (c != QLatin1Char('0'))
-                significant = true;
-            if (!fraction && significant)
-                ++magnitude;
-            else if (fraction && !significant)
-                --magnitude;
-            ascii.push_back(char(c.unicode()));
-        } else if (c == QLatin1Char('.') && !fraction) {
-            fraction = true;
-            ascii.push_back('.');
-        } else {
-            break;
-        }
-    }
-    if (mantissaDigits == 0)
-        return false;
-    long exponent = 0;
-    if (i < n && (t[i] == QLatin1Char('E') || t[i] == QLatin1Char('e') || t[i] == QLatin1Char('D') || t[i] == QLatin1Char('d'))) {
-        ++i;
-        ascii.push_back('e');
-        bool expNegative = false;
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
-            expNegative = t[i] == QLatin1Char('-');
-            ascii.push_back(char(t[i].unicode()));
-            ++i;
-        }
-        int expDigits = 0;
-        for (; i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i) {
-            ++expDigits;
-            ascii.push_back(char(t[i].unicode()));
-            if (exponent < 100000)
-                exponent = exponent * 10 + (t[i].unicode() - '0');
-        }
-        if (expDigits == 0)
+    digits.remove_prefix(first);
+    const std::size_t last = digits.find_last_not_of('0');
+    power += (long long)(digits.size() - last - 1);
+    digits.remove_suffix(digits.size() - last - 1);
+
+    // The whole part's digits, up to 20 of them; more than 19 is past 64 bits anyway.
+    const long long wholeDigits = (long long)digits.size() + power;
+    const auto wholeValue = [&](unsigned __int128& out) {
+        out = 0;
+        if (wholeDigits > 20)
             return false;
-        if (expNegative)
-            exponent = -exponent;
+        for (long long k = 0; k < wholeDigits; ++k)
+            out = out * 10 + unsigned(k < (long long)digits.size() ? digits[std::size_t(k)] - '0' : 0);
+        return true;
+    };
+    unsigned __int128 whole = 0;
+    const bool fits = wholeValue(whole);
+    if (power >= 0) {
+        const unsigned __int128 limit = (unsigned __int128)(std::uint64_t(1) << 63) - (s.negative ? 0 : 1);
+        if (!fits || whole > limit) {
+            result.kind = Kind::WholeBeyond64Bits;
+            return result;
+        }
+        result.kind = Kind::Whole;
+        result.whole = s.negative ? std::int64_t(0 - std::uint64_t(whole)) : std::int64_t(std::uint64_t(whole));
+        return result;
     }
-    if (i != n)
-        return false;
-
-    double value = 0.0;
-    const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (res.ptr != ascii.data() + ascii.size())
-        return false;
-    if (res.ec == std::errc::result_out_of_range) {
-        if (!significant || magnitude + exponent <= 0)
-            value = 0.0;  // too small to hold: reads as zero
-        else
-            return false; // too large for a Double
-    } else if (res.ec != std::errc()) {
-        return false;
-    }
-    if (!std::isfinite(value))
-        return false;
-    out = negative ? -value : value;
-    if (out == 0.0)
-        out = 0.0;
-    return true;
+    result.kind = Kind::Fraction;
+    result.atLeast2To53 = !fits || whole >= (unsigned __int128)(std::uint64_t(1) << 53);
+    return result;
 }
 
 } // namespace platform

@@ -5,12 +5,11 @@
 #include "querywindow/frmquerya.h"
 
 #include "ado/command.h"
+#include "ado/field.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "platform/errorbox.h"
 
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -22,33 +21,41 @@ namespace korvane {
 
 namespace {
 
-// The key value as the statement's one parameter: the number the text reads as when it
-// passes the numeric test, else the text exactly as typed. A Long when the number is
-// whole and fits, a Double otherwise. Past 2^53 a Double skips whole numbers
-// (9007199254740993 reads as 9007199254740992, another key): a key written in digits
-// that its Double does not hold exactly is refused with 6 "Overflow".
-Variant keyParameter(const QString& sValue)
+// The key value as the statement's one parameter. A text key column gets the text exactly
+// as typed ("007" is not 7 there). Otherwise a text that passes the numeric test becomes
+// its number, read exactly: a whole number in any notation ("9.007199254740993E15") is
+// that 64-bit integer, a fraction a Double. A Double skips whole numbers past 2^53, so a
+// fraction that large, or a whole number past 64 bits, would name another key: such a
+// key is refused with 6 "Overflow". Any other text is bound as typed.
+Variant keyParameter(const QString& sValue, bool textColumn)
 {
-    const Variant text(sValue);
-    if (!text.isNumeric())
-        return text;
-    const double number = text.toDouble();
-    if (std::trunc(number) == number && number >= double(std::numeric_limits<std::int32_t>::min())
-        && number <= double(std::numeric_limits<std::int32_t>::max()))
-        return Variant::longValue(std::int32_t(number));
-    bool digits = false;
-    const qlonglong written = sValue.trimmed().toLongLong(&digits);
-    if (digits && (number >= 0x1p63 || qlonglong(number) != written))
+    if (textColumn)
+        return Variant(sValue);
+    using Kind = Variant::ExactNumber::Kind;
+    const Variant::ExactNumber number = Variant::parseExact(sValue);
+    switch (number.kind) {
+    case Kind::NotNumeric:
+        break;
+    case Kind::Whole:
+        return Variant::wholeNumber(number.whole);
+    case Kind::WholeBeyond64Bits:
         throw platform::Error::overflow();
-    return Variant(number);
+    case Kind::Fraction:
+        if (number.atLeast2To53)
+            throw platform::Error::overflow();
+        return Variant(number.value);
+    }
+    return Variant(sValue);
 }
 
 // head + table + " WHERE " + key column + " = ?", with the key value bound to the "?".
-ado::CommandPtr keyCommand(const QString& head, const QString& table, const QString& column, const QString& sValue)
+ado::CommandPtr keyCommand(const ado::ConnectionPtr& connection, const QString& head, const QString& table,
+                           const QString& column, const QString& sValue)
 {
+    const bool textColumn = ado::isTextType(ado::declaredColumnType(connection, table, column));
     ado::CommandPtr command = ado::Command::create();
     command->setCommandText(head + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ?"));
-    command->appendParameter(keyParameter(sValue));
+    command->appendParameter(keyParameter(sValue, textColumn));
     return command;
 }
 
@@ -90,8 +97,8 @@ void ctlZEVRAToolbarA::CmdActionDelete()
     // Held until the command ends; never closed.
     std::shared_ptr<ado::Recordset> rs;
     step([&] {
-        ado::CommandPtr command =
-            keyCommand(QStringLiteral("DELETE * FROM "), AssTableName(), TE0ColumnPrimaryKey().toText(), sValue);
+        ado::CommandPtr command = keyCommand(DBConnection(), QStringLiteral("DELETE * FROM "), AssTableName(),
+                                             TE0ColumnPrimaryKey().toText(), sValue);
         rs = ado::Recordset::create();
         rs->Open(command, DBConnection(), ado::adOpenKeyset, ado::adLockUnspecified, ado::adOptionUnspecified);
     });
@@ -171,8 +178,8 @@ std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::ShowQueryWindow()
 
 std::shared_ptr<ado::Recordset> ctlZEVRAToolbarA::FindPrimaryKey(QString& sValue)
 {
-    ado::CommandPtr command =
-        keyCommand(QStringLiteral("SELECT * FROM "), AssTableName(), TE0ColumnPrimaryKey().toText(), sValue);
+    ado::CommandPtr command = keyCommand(DBConnection(), QStringLiteral("SELECT * FROM "), AssTableName(),
+                                         TE0ColumnPrimaryKey().toText(), sValue);
     std::shared_ptr<ado::Recordset> rs = ado::Recordset::create();
     rs->Open(command, DBConnection(), ado::adOpenKeyset, ado::adLockPessimistic, ado::adOptionUnspecified);
     return rs;

@@ -68,6 +68,35 @@ TEST_F(CommandTest, ParameterBindsAsNumberOrAsText)
     }
 }
 
+// A value read from a row, bound back as the parameter, finds that row again: a date in
+// the text form it was read in, a 64-bit integer exactly.
+TEST(CommandRoundTrip, AValueReadFromARowFindsItsOwnRow)
+{
+    SqliteFixture db(QStringLiteral(
+        "CREATE TABLE t(id INTEGER, d DATE, big INTEGER);"
+        "INSERT INTO t VALUES (1, '2024-02-29', 9007199254740992), (2, '2024-02-29 00:00:00', 9007199254740993),"
+        " (3, '2024-02-29 10:30:00', -9223372036854775808), (4, '1899-12-30', 9223372036854775807),"
+        " (5, '2024-03-01', 2147483648);"));
+    for (const char* column : {"d", "big"}) {
+        auto all = Recordset::create();
+        all->Open(QStringLiteral("SELECT id, %1 FROM t ORDER BY id").arg(QLatin1String(column)), db.connection(),
+                  ado::adOpenKeyset);
+        for (; !all->Eof(); all->MoveNext()) {
+            const Variant id = all->fields()[0].Value();
+            const Variant value = all->fields()[1].Value();
+            SCOPED_TRACE(std::string(column) + " of row " + id.toText().toStdString());
+            auto command = Command::create();
+            command->setActiveConnection(db.connection());
+            command->setCommandText(QStringLiteral("SELECT id FROM t WHERE %1 = ?").arg(QLatin1String(column)));
+            command->appendParameter(value);
+            auto found = Recordset::create();
+            found->Open(command, nullptr, ado::adOpenKeyset);
+            ASSERT_EQ(found->RecordCount(), 1);
+            EXPECT_EQ(found->fields()[0].Value(), id);
+        }
+    }
+}
+
 TEST_F(CommandTest, TextParameterNeverChangesTheStatement)
 {
     const QString attack = QStringLiteral("x' OR '1'='1");

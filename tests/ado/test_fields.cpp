@@ -20,8 +20,9 @@ constexpr DeclaredType kDeclaredTypes[] = {
     {"INTEGER", ado::adInteger},
     {"LONG", ado::adInteger},
     {"int", ado::adInteger},
-    {"REAL", ado::adSingle},
+    {"REAL", ado::adDouble},  // SQLite's REAL is an 8-byte float
     {"SINGLE", ado::adSingle},
+    {"FLOAT4", ado::adSingle},
     {"DOUBLE", ado::adDouble},
     {"FLOAT", ado::adDouble},
     {"double precision", ado::adDouble},
@@ -128,7 +129,7 @@ TEST(Fields, ValueFollowsTheDeclaredType)
     } cases[] = {
         {"INTEGER", "42", Variant(42)},
         {"INTEGER", "-2147483648", Variant::longValue(-2147483647 - 1)},
-        {"INTEGER", "3000000000", Variant(3000000000.0)},
+        {"INTEGER", "3000000000", Variant::longLong(3000000000)},
         {"INTEGER", "2.5", Variant(2.5)},
         {"INTEGER", "'abc'", Variant(QStringLiteral("abc"))},
         {"INTEGER", "NULL", Variant::null()},
@@ -169,6 +170,74 @@ TEST(Fields, ValueFollowsTheDeclaredType)
         const Variant v = rs->fields()[0].Value();
         EXPECT_EQ(v.type(), c.value.type());
         EXPECT_TRUE(v == c.value) << v.toText().toStdString();
+    }
+}
+
+// Integers read back exactly: a Long when they fit, past it a LongLong whose text is
+// its digits (a Double would show 9.00719925474099E+15 and name another key).
+TEST(Fields, StoredIntegersReadBackExactly)
+{
+    const struct {
+        const char* declared;
+        const char* stored;
+        Variant value;
+        const char* text;
+    } cases[] = {
+        {"INTEGER", "2147483647", Variant(2147483647), "2147483647"},
+        {"INTEGER", "2147483648", Variant::longLong(2147483648LL), "2147483648"},
+        {"INTEGER", "-2147483649", Variant::longLong(-2147483649LL), "-2147483649"},
+        {"INTEGER", "9007199254740993", Variant::longLong(9007199254740993), "9007199254740993"},
+        {"BIGINT", "1234567890123456789", Variant::longLong(1234567890123456789), "1234567890123456789"},
+        {"BIGINT", "12", Variant(12), "12"},
+        {"INTEGER", "9223372036854775807", Variant::longLong(INT64_MAX), "9223372036854775807"},
+        {"INTEGER", "-9223372036854775808", Variant::longLong(INT64_MIN), "-9223372036854775808"},
+        {"", "9007199254740993", Variant::longLong(9007199254740993), "9007199254740993"},
+        {"SMALLINT", "9007199254740993", Variant::longLong(9007199254740993), "9007199254740993"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " " + c.stored);
+        SqliteFixture db(QStringLiteral("CREATE TABLE t(v %1); INSERT INTO t VALUES(%2);")
+                             .arg(QString::fromUtf8(c.declared), QString::fromUtf8(c.stored)));
+        auto rs = Recordset::create();
+        rs->Open(QStringLiteral("SELECT v FROM t"), db.connection(), ado::adOpenKeyset);
+        const Variant v = rs->fields()[0].Value();
+        EXPECT_EQ(v, c.value);
+        EXPECT_EQ(v.toText(), QString::fromUtf8(c.text));
+        EXPECT_FALSE(v.equalsEmpty());
+    }
+}
+
+// Every character of a stored text comes back, byte-order marks (U+FEFF) included.
+TEST(Fields, StoredTextsReadBackWhole)
+{
+    const QString bom(QChar(0xFEFF));
+    const QString cases[] = {
+        bom + QStringLiteral("abc"),
+        bom,
+        bom + bom + QStringLiteral("x"),
+        QStringLiteral("a") + bom + QStringLiteral("b"),
+        QStringLiteral("\u00e9t\u00e9"),
+    };
+    SqliteFixture db(QStringLiteral("CREATE TABLE t(n INTEGER, v TEXT);"));
+    auto write = db.connection();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        auto command = ado::Command::create();
+        command->setActiveConnection(write);
+        command->setCommandText(QStringLiteral("INSERT INTO t VALUES(?, ?)"));
+        command->appendParameter(Variant(i));
+        command->appendParameter(Variant(cases[i]));
+        Recordset::create()->Open(command, nullptr);
+    }
+    // As SQLite holds them: the mark's three bytes lead the stored text.
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT hex(v) FROM t WHERE n = 0")), QStringList{QStringLiteral("EFBBBF616263")});
+
+    auto rs = Recordset::create();
+    rs->Open(QStringLiteral("SELECT v FROM t ORDER BY n"), db.connection(), ado::adOpenKeyset);
+    for (const QString& expected : cases) {
+        SCOPED_TRACE(expected.toStdString());
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->fields()[0].Value().toText(), expected);
+        rs->MoveNext();
     }
 }
 

@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Empty", Variant(), ""},
         TextCase{"Integer", Variant::integer(-32768), "-32768"},
         TextCase{"Long", Variant(42), "42"},
+        TextCase{"LongLong", Variant::longLong(9007199254740993), "9007199254740993"},
+        TextCase{"LongLongLargest", Variant::longLong(INT64_MAX), "9223372036854775807"},
+        TextCase{"LongLongSmallest", Variant::longLong(INT64_MIN), "-9223372036854775808"},
         TextCase{"DoubleHalf", Variant(0.5), "0.5"},
         TextCase{"DoubleWhole", Variant(3.0), "3"},
         TextCase{"DoubleNegativeZero", Variant(-0.0), "0"},
@@ -138,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"CurrencyNegative", Variant::currency(-25001), -3},
         NumberCase{"CurrencyTooLarge", Variant::currency(std::int64_t(3000000000) * 10000), 0, 6},
         NumberCase{"True", Variant::boolean(platform::True), -1},
+        NumberCase{"LongLongThatFits", Variant::longLong(-2147483648LL), -2147483648.0},
+        NumberCase{"LongLongTooLarge", Variant::longLong(2147483648LL), 0, 6},
+        NumberCase{"LongLongTooSmall", Variant::longLong(INT64_MIN), 0, 6},
         NumberCase{"DateRounded", Variant::date(45000.75), 45001},
         NumberCase{"Text", Variant("  42 "), 42},
         NumberCase{"TextHalf", Variant("2.5"), 2},
@@ -183,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NumberCase{"Empty", Variant(), 0},
         NumberCase{"Long", Variant(-5), -5},
+        NumberCase{"LongLong", Variant::longLong(1234567890123456789), 1234567890123456789.0},
+        NumberCase{"LongLongNegative", Variant::longLong(-9007199254740993), -9007199254740992.0},
         NumberCase{"Currency", Variant::currency(-12345), -1.2345},
         NumberCase{"Date", Variant::date(45000.25), 45000.25},
         NumberCase{"True", Variant::boolean(platform::True), -1},
@@ -195,6 +203,81 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Null", Variant::null(), 0, 94},
         NumberCase{"Object", Variant(someObject()), 0, 13}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(VariantWholeNumber, LongWhenItFitsElseLongLong)
+{
+    EXPECT_EQ(Variant::wholeNumber(2147483647), Variant(2147483647));
+    EXPECT_EQ(Variant::wholeNumber(-2147483648LL), Variant::longValue(-2147483647 - 1));
+    EXPECT_EQ(Variant::wholeNumber(2147483648LL), Variant::longLong(2147483648LL));
+    EXPECT_EQ(Variant::wholeNumber(-2147483649LL), Variant::longLong(-2147483649LL));
+    EXPECT_TRUE(Variant::longLong(5).isNumber());
+    EXPECT_EQ(Variant::longLong(-5).toBoolean(), platform::True);
+    EXPECT_EQ(Variant::longLong(INT64_MIN).toLongLong(), INT64_MIN);
+    EXPECT_EQ(Variant("9007199254740993.0").toLongLong(), 9007199254740993);
+    EXPECT_EQ(errorNumber([] { Variant("9223372036854775808").toLongLong(); }), 6);
+    EXPECT_EQ(errorNumber([] { Variant(0x1p63).toLongLong(); }), 6);
+}
+
+// ---------------------------------------------------------------- numeric text read exactly
+
+struct ExactCase {
+    const char* text;
+    Variant::ExactNumber::Kind kind;
+    std::int64_t whole = 0;      // Whole
+    bool atLeast2To53 = false;   // Fraction
+};
+
+TEST(VariantParseExact, ReadsTheDecimalTextWithoutADoubleBetween)
+{
+    using Kind = Variant::ExactNumber::Kind;
+    const ExactCase cases[] = {
+        {"42", Kind::Whole, 42},
+        {" -0 ", Kind::Whole, 0},
+        {"0.000", Kind::Whole, 0},
+        {"9007199254740993", Kind::Whole, 9007199254740993},
+        {"9007199254740993.0", Kind::Whole, 9007199254740993},
+        {"9.007199254740993E15", Kind::Whole, 9007199254740993},
+        {"9007199254740993E0", Kind::Whole, 9007199254740993},
+        {"90071992547409930e-1", Kind::Whole, 9007199254740993},
+        {"0.9007199254740993d16", Kind::Whole, 9007199254740993},
+        {"+1234567890123456789", Kind::Whole, 1234567890123456789},
+        {"9223372036854775807", Kind::Whole, INT64_MAX},
+        {"-9223372036854775808", Kind::Whole, INT64_MIN},
+        {"-9.223372036854775808E18", Kind::Whole, INT64_MIN},
+        {"00000000000000000000000042", Kind::Whole, 42},
+        {"&HFFFFFFFF", Kind::Whole, -1},
+        {"1E3", Kind::Whole, 1000},
+        {"9223372036854775808", Kind::WholeBeyond64Bits},
+        {"-9223372036854775809", Kind::WholeBeyond64Bits},
+        {"1E19", Kind::WholeBeyond64Bits},
+        {"123456789012345678901234567890", Kind::WholeBeyond64Bits},
+        {"1E300", Kind::WholeBeyond64Bits},
+        {"1.5E300", Kind::WholeBeyond64Bits},
+        {"4.5", Kind::Fraction},
+        {"-0.5", Kind::Fraction},
+        {"1E-400", Kind::Fraction},
+        {"9007199254740991.5", Kind::Fraction},
+        {"9007199254740992.5", Kind::Fraction, 0, true},
+        {"-9007199254740992.25", Kind::Fraction, 0, true},
+        {"12345678901234567890.5", Kind::Fraction, 0, true},
+        {"1E400", Kind::NotNumeric},
+        {"12a", Kind::NotNumeric},
+        {"", Kind::NotNumeric},
+    };
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Variant::ExactNumber n = Variant::parseExact(QString::fromUtf8(c.text));
+        EXPECT_EQ(n.kind, c.kind);
+        if (c.kind == Kind::Whole) {
+            EXPECT_EQ(n.whole, c.whole);
+        }
+        if (c.kind == Kind::Fraction) {
+            EXPECT_EQ(n.atLeast2To53, c.atLeast2To53);
+        }
+        // The numeric test and the exact reading agree.
+        EXPECT_EQ(Variant(QString::fromUtf8(c.text)).isNumeric(), c.kind != Kind::NotNumeric);
+    }
+}
 
 // ---------------------------------------------------------------- Boolean
 
@@ -261,6 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NumericCase{"Empty", Variant(), true},
         NumericCase{"Long", Variant(3), true},
+        NumericCase{"LongLong", Variant::longLong(1LL << 40), true},
         NumericCase{"Double", Variant(0.5), true},
         NumericCase{"Currency", Variant::currency(1), true},
         NumericCase{"Boolean", Variant::boolean(platform::False), true},
@@ -320,6 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyCase{"Null", Variant::null(), true},
         EmptyCase{"IntegerZero", Variant::integer(0), true},
         EmptyCase{"LongZero", Variant(0), true},
+        EmptyCase{"LongLongZero", Variant::longLong(0), true},
+        EmptyCase{"LongLong", Variant::longLong(1LL << 40), false},
         EmptyCase{"DoubleZero", Variant(0.0), true},
         EmptyCase{"DoubleNegativeZero", Variant(-0.0), true},
         EmptyCase{"CurrencyZero", Variant::currency(0), true},

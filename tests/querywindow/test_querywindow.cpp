@@ -316,6 +316,30 @@ TEST_F(QueryWindowTest, RowClickGivesTheFirstColumnText)
     EXPECT_EQ(window->msLV0ColPrimaryKey, platform::Variant(QStringLiteral(" ")));
 }
 
+// What the list shows is what the file holds: integers past a Long as their digits, a
+// leading byte-order mark kept; a click hands the same text back.
+TEST_F(QueryWindowTest, ListShowsStoredIntegersAndTextsExactly)
+{
+    const QString bom(QChar(0xFEFF));
+    db.exec(QStringLiteral("CREATE TABLE W(k INTEGER, v TEXT);"
+                           "INSERT INTO W VALUES(9007199254740993, 'a'), (1234567890123456789, char(65279) || 'b'),"
+                           " (-9223372036854775808, 'c'), (2147483648, 'd'), (2147483647, 'e');"));
+    auto window = openOn(openRecordset(db.connection(), QStringLiteral("SELECT * FROM W")), QStringLiteral("W"));
+    const QStringList keys{"9007199254740993", "1234567890123456789", "-9223372036854775808", "2147483648",
+                           "2147483647"};
+    const QStringList values{"a", bom + QStringLiteral("b"), "c", "d", "e"};
+    ASSERT_EQ(window->ctlRSLV()->ListItems().Count(), keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i].toStdString());
+        const platform::ListItem item = window->ctlRSLV()->ListItems().Item(i + 1);
+        EXPECT_EQ(item.Text(), keys[i]);
+        EXPECT_EQ(item.SubItems(1), values[i]);
+        clickRow(*window, i);
+        EXPECT_EQ(window->msLV0ColPrimaryKey, platform::Variant(keys[i]));
+    }
+    EXPECT_TRUE(desktop.boxes().empty());
+}
+
 class SearchTest : public QueryWindowTest {
 protected:
     SearchTest()

@@ -35,7 +35,7 @@ const char* const TableSql =
     "INSERT INTO T VALUES(7, 'Adams', 2.5, '2024-01-15');"
     "INSERT INTO T VALUES(12, 'Brown', 4, '2024-02-01');"
     "INSERT INTO T VALUES(3, 'Clark', 1, '2024-03-01');"
-    "CREATE TABLE Mixed(IdSmall SMALLINT, IdLong INTEGER, Single REAL, Ratio DOUBLE, Price CURRENCY,"
+    "CREATE TABLE Mixed(IdSmall SMALLINT, IdLong INTEGER, Single SINGLE, Ratio DOUBLE, Weight REAL, Price CURRENCY,"
     " Born DATE, Paid BIT, Exact DECIMAL, Tiny BYTE, Code CHAR(3), FullName VARCHAR(20), Note MEMO, Pic BLOB);"
     "CREATE TABLE Words(Code CHAR(3), Note MEMO);"
     "CREATE TABLE U(OrderID INTEGER, Label TEXT);";
@@ -129,8 +129,9 @@ TEST_F(QuickQueryFormTest, BuildersListFieldsByTypeInLowerCase)
 {
     loadOn(QStringLiteral("SELECT * FROM Mixed"), QStringLiteral("Mixed"), QStringLiteral("FullName"));
 
-    const QStringList numbers{"-", "idsmall", "idlong", "ratio"};
-    const QStringList all{"-", "idsmall", "idlong", "single", "ratio", "price", "born", "paid",
+    // SQLite's REAL is a Double; SINGLE is not among the builders' types.
+    const QStringList numbers{"-", "idsmall", "idlong", "ratio", "weight"};
+    const QStringList all{"-", "idsmall", "idlong", "single", "ratio", "weight", "price", "born", "paid",
                           "exact", "tiny", "code", "fullname", "note", "pic"};
     const QStringList textDate{"-", "born", "fullname"};
     const struct {

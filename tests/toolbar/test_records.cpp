@@ -11,7 +11,15 @@
 #include "platform/form.h"
 #include "platform/listview.h"
 
+#include "platform/qtdesktop.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <cmath>
@@ -327,36 +335,166 @@ TEST_F(RecordsTest, FindPrimaryKeyPassesItsErrorToTheCallerAndShowsNothing)
     EXPECT_TRUE(desktop.boxes().empty());
 }
 
-// Whole numbers past 2^53 have no exact Double: read as one, a typed key would name its
-// neighbour. Such a key is refused, so no other row is deleted or shown.
-TEST_F(RecordsTest, AKeyNoDoubleHoldsExactlyIsRefusedInsteadOfMatchingItsNeighbour)
+// --- 64-bit keys and text keys ---
+
+// Generated ids past 2^53 have no exact Double: a key read through one would name its
+// neighbour. Every notation of a whole number within 64 bits reaches exactly its row; a
+// key that no 64-bit integer or exact Double holds is refused with 6 "Overflow".
+struct WideKeyCase {
+    const char* typed;
+    const char* match;  // the Name of the one row it reaches; nullptr: refused with 6
+};
+
+void PrintTo(const WideKeyCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+
+const WideKeyCase wideKeyCases[] = {
+    {"9007199254740993", "right"},
+    {"9007199254740993.0", "right"},
+    {"9.007199254740993E15", "right"},
+    {"9007199254740993E0", "right"},
+    {" 90071992547409930e-1 ", "right"},
+    {"9007199254740992", "left"},
+    {"-9223372036854775808", "bottom"},
+    {"9223372036854775807", "top"},
+    {"&H2", "nut"},                        // the numeric test's own forms stay numbers
+    {"2.0", "nut"},
+    {"9223372036854775808", nullptr},      // past 64 bits
+    {"-9223372036854775809", nullptr},
+    {"1E19", nullptr},
+    {"9007199254740992.5", nullptr},       // a Double would make it 9007199254740992
+    {"-9007199254740993.5", nullptr},
+};
+
+class WideKey : public RecordsTest, public ::testing::WithParamInterface<WideKeyCase> {
+protected:
+    WideKey()
+    {
+        db.exec(QStringLiteral("INSERT INTO Stock VALUES (9007199254740992, 'left', 1, 1),"
+                               " (9007199254740993, 'right', 1, 1), (-9223372036854775808, 'bottom', 1, 1),"
+                               " (9223372036854775807, 'top', 1, 1);"));
+        control().setAssTableName(QStringLiteral("Stock"));
+        control().setTE0ColumnPrimaryKey(Variant("ItemID"));
+    }
+    QStringList stock() const { return db.rows(QStringLiteral("SELECT Name FROM Stock ORDER BY ItemID")); }
+};
+
+TEST_P(WideKey, DeleteRemovesExactlyItsRowOrRefusesTheKey)
 {
-    db.exec(QStringLiteral("INSERT INTO Stock VALUES (9007199254740992, 'left', 1, 1), (9007199254740993, 'right', 1, 1);"));
-    control().setAssTableName(QStringLiteral("Stock"));
-    control().setTE0ColumnPrimaryKey(Variant("ItemID"));
-    const QString stock = QStringLiteral("SELECT Name FROM Stock ORDER BY ItemID");
-    const QStringList before = db.rows(stock);
-    host.log.clear();
+    const WideKeyCase& c = GetParam();
+    QStringList expected = stock();
+    desktop.queueInput(QLatin1String(c.typed));
 
-    desktop.queueInput(QStringLiteral("9007199254740993"));
     runDelete();
-    EXPECT_EQ(db.rows(stock), before);
-    ASSERT_EQ(desktop.boxes().size(), 1u);
-    EXPECT_EQ(desktop.lastBox().title, QStringLiteral("6"));
-    EXPECT_EQ(desktop.lastBox().icon, MsgIcon::Critical);
+
+    if (c.match) {
+        expected.removeOne(QLatin1String(c.match));
+        EXPECT_TRUE(desktop.boxes().empty());
+    } else {
+        ASSERT_EQ(desktop.boxes().size(), 1u);
+        EXPECT_EQ(desktop.lastBox().title, QStringLiteral("6"));
+        EXPECT_EQ(desktop.lastBox().text, QStringLiteral("Overflow"));
+        EXPECT_EQ(desktop.lastBox().icon, MsgIcon::Critical);
+    }
+    EXPECT_EQ(stock(), expected);
     EXPECT_EQ(host.log, list({"OnBeforeActionDelete", "OnAfterActionDelete"}));
+}
 
-    desktop.clear();
-    host.log.clear();
-    desktop.queueInput(QStringLiteral("9007199254740993"));
+TEST_P(WideKey, FindAndFindPrimaryKeyReachExactlyItsRowOrRefuseTheKey)
+{
+    const WideKeyCase& c = GetParam();
+    desktop.queueInput(QLatin1String(c.typed));
     runFind();
-    EXPECT_EQ(host.log, list({"OnBeforeQueryFind"}));
-    ASSERT_EQ(desktop.boxes().size(), 1u);
-    EXPECT_EQ(desktop.lastBox().title, QStringLiteral("6"));
+    QString sValue = QLatin1String(c.typed);
+    if (c.match) {
+        EXPECT_EQ(host.log, list({"OnBeforeQueryFind", "GetRecord", "OnAfterQueryFind"}));
+        ASSERT_EQ(host.received.size(), 1u);
+        EXPECT_EQ(names(*host.received[0].recordset), list({c.match}));
+        EXPECT_EQ(names(*control().FindPrimaryKey(sValue)), list({c.match}));
+    } else {
+        EXPECT_EQ(host.log, list({"OnBeforeQueryFind"}));
+        ASSERT_EQ(desktop.boxes().size(), 1u);
+        EXPECT_EQ(desktop.lastBox().title, QStringLiteral("6"));
+        EXPECT_EQ(errorNumber([&] { control().FindPrimaryKey(sValue); }), 6);
+    }
+    EXPECT_EQ(sValue, QLatin1String(c.typed));
+}
 
-    // One that a Double holds exactly still finds its row.
-    QString exact = QStringLiteral("9007199254740992");
-    EXPECT_EQ(names(*control().FindPrimaryKey(exact)), list({"left"}));
+INSTANTIATE_TEST_SUITE_P(Records, WideKey, ::testing::ValuesIn(wideKeyCases));
+
+// The same through the real input dialog and message box.
+TEST_F(WideKey, OnTheQtDesktopTheTypedKeyDeletesItsRowAndAnInexactOneShowsOverflow)
+{
+    platform::QtDesktop qt;
+    platform::Desktop* scripted = platform::Desktop::install(&qt);
+    const auto restore = qScopeGuard([&] { platform::Desktop::install(scripted); });
+    const auto answer = [](const QString& typed) {
+        QMetaObject::invokeMethod(qApp, [typed] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->labelText(), QStringLiteral("Enter ItemID value to DELETE."));
+            dialog->setTextValue(typed);
+            dialog->accept();
+        }, Qt::QueuedConnection);
+    };
+
+    answer(QStringLiteral("9.007199254740993E15"));
+    runDelete();
+    EXPECT_EQ(stock(), list({"bottom", "bolt", "nut", "washer", "screw", "left", "top"}));
+
+    answer(QStringLiteral("9007199254740992.5"));
+    bool boxSeen = false;
+    // The error box opens once the dialog has closed.
+    QTimer::singleShot(0, qApp, [&] {
+        QTimer::singleShot(50, qApp, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            boxSeen = true;
+            EXPECT_EQ(box->text(), QStringLiteral("Overflow"));
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("6"));
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            box->button(QMessageBox::Ok)->click();
+        });
+    });
+    runDelete();
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(stock(), list({"bottom", "bolt", "nut", "washer", "screw", "left", "top"}));
+}
+
+// A key column declared as text compares texts: the typed value is bound as it stands,
+// so "007" is not 7 and "1e3" is not 1000.
+TEST_F(RecordsTest, ATextKeyColumnTakesTheTypedTextAsItStands)
+{
+    db.exec(QStringLiteral("CREATE TABLE Codes(Code, Name);"
+                           "INSERT INTO Codes VALUES ('007', 'padded'), ('7', 'seven'), ('1e3', 'written'),"
+                           " ('1000', 'thousand'), ('9007199254740993.0', 'point');"));
+    for (const char* declared : {"CHAR(20)", "VARCHAR(20)", "TEXT", "LONGTEXT", "NCHAR(20)"}) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS Keys; CREATE TABLE Keys(Code %1, Name TEXT);"
+                               "INSERT INTO Keys SELECT * FROM Codes;")
+                    .arg(QLatin1String(declared)));
+        control().setAssTableName(QStringLiteral("Keys"));
+        control().setTE0ColumnPrimaryKey(Variant("Code"));
+        const struct {
+            const char* typed;
+            QStringList found;
+        } cases[] = {
+            {"007", list({"padded"})},
+            {"7", list({"seven"})},
+            {"1e3", list({"written"})},
+            {"9007199254740993.0", list({"point"})},
+            {"9223372036854775808", {}},  // no number here, so nothing to refuse
+            {" 7", {}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(declared) + " " + c.typed);
+            QString sValue = QLatin1String(c.typed);
+            EXPECT_EQ(names(*control().FindPrimaryKey(sValue)), c.found);
+        }
+        desktop.queueInput(QStringLiteral("007"));
+        runDelete();
+        EXPECT_EQ(db.rows(QStringLiteral("SELECT Name FROM Keys ORDER BY rowid")),
+                  list({"seven", "written", "thousand", "point"})) << declared;
+        EXPECT_TRUE(desktop.boxes().empty());
+    }
 }
 
 // --- Find and the host's GetRecord ---
