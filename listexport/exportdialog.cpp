@@ -61,6 +61,12 @@ ExportDialog::ExportDialog(const QAbstractItemModel* model, const QString& title
     groupLayout->addWidget(m_csv);
     groupLayout->addWidget(m_html);
     groupLayout->addWidget(m_printer);
+    auto* csvHelp = new QLabel(tr("CSV: a cell that begins with =, +, -, @, a tab or a carriage return gets a "
+                                  "leading ' so that a spreadsheet shows it as text; numbers stay numbers."),
+                               group);
+    csvHelp->setObjectName(QStringLiteral("csvHelp"));
+    csvHelp->setWordWrap(true);
+    groupLayout->addWidget(csvHelp);
     m_csv->setChecked(true);
 
     auto* buttons = new QHBoxLayout;

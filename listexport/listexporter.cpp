@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -51,12 +52,29 @@ private:
 
 } // namespace
 
+bool ListExporter::readsAsFormula(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first == u'=' || first == u'@' || first == u'\t' || first == u'\r')
+        return true;
+    if (first != u'+' && first != u'-')
+        return false;
+    // A signed number as the list shows it (a negative price) stays a number.
+    static const QRegularExpression number(QStringLiteral(R"(^[+-](\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    return !number.match(text).hasMatch();
+}
+
 QByteArray ListExporter::csvField(const QString& text)
 {
+    const bool formula = readsAsFormula(text);
     QByteArray bytes = text.toUtf8();
-    const bool quote = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
+    const bool quote = formula || bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
     if (!quote)
         return bytes;
+    if (formula)
+        bytes.prepend('\'');
     bytes.replace("\"", "\"\"");
     return '"' + bytes + '"';
 }

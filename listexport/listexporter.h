@@ -16,7 +16,9 @@ class ListExporter {
 public:
     // RFC 4180: UTF-8 without a byte-order mark, CRLF after every record, the header
     // texts as the first record. A field holding a comma, a double quote, CR or LF is
-    // quoted and its quotes doubled. The title is no part of the data.
+    // quoted and its quotes doubled. A text that a spreadsheet would run as a formula
+    // (see readsAsFormula) is quoted with a leading apostrophe, so it shows as text. The
+    // title is no part of the data.
     static void writeCsv(const QAbstractItemModel& model, QIODevice& out);
     static QByteArray toCsv(const QAbstractItemModel& model);
 
@@ -31,8 +33,11 @@ public:
     // others out). Returns the number of pages, or 0 when the painter could not start.
     static int print(const QAbstractItemModel& model, const QString& title, QPagedPaintDevice& device);
 
-    // One CSV field as RFC 4180 wants it.
+    // One CSV field as RFC 4180 wants it, a formula guarded.
     static QByteArray csvField(const QString& text);
+    // Whether a spreadsheet would take `text` as a formula: it begins with "=", "+", "-",
+    // "@", a tab or CR, and is no signed number ("-3.5" and "+1E3" stay numbers).
+    static bool readsAsFormula(const QString& text);
 };
 
 } // namespace tesmarin

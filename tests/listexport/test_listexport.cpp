@@ -9,6 +9,7 @@
 #include "platform/error.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -98,6 +99,39 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt)
         {"line\nbreak", "\"line\nbreak\""},
         {"cr\rlf", "\"cr\rlf\""},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListExporter::csvField(QString::fromUtf8(c.text)), QByteArray(c.field)) << c.text;
+}
+
+TEST(CsvField, AFormulaIsWrittenAsTextAndANumberAsANumber)
+{
+    struct Case {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x.test\",\"go\")", "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"go\"\")\""},
+        {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+        {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+        {"+1+1", "\"'+1+1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"-", "\"'-\""},
+        {"--", "\"'--\""},
+        {"+44 20 7946 0000", "\"'+44 20 7946 0000\""},
+        {"\tx", "\"'\tx\""},
+        {"\rx", "\"'\rx\""},
+        // Numbers as the list shows them stay numbers.
+        {"-3.5", "-3.5"},
+        {"+7", "+7"},
+        {"-.5", "-.5"},
+        {"-12.", "-12."},
+        {"-1E+20", "-1E+20"},
+        {"-2.5e-3", "-2.5e-3"},
+        // Only the first character counts.
+        {" =1", " =1"},
+        {"a=b", "a=b"},
+        {"1-2", "1-2"},
+        {"\nx", "\"\nx\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ListExporter::csvField(QString::fromUtf8(c.text)), QByteArray(c.field)) << c.text;
@@ -284,6 +318,40 @@ TEST(ExportDialogFiles, WritesTheChosenKind)
     QFile html(htmlPath);
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_TRUE(html.readAll().contains("<td>x&lt;y</td>"));
+}
+
+TEST(ExportDialogFiles, CellsThatAreFormulasReadBackAsTextWithTheirApostrophe)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ListView list;
+    list.ColumnHeaders().Add(QStringLiteral("Name"));
+    list.ColumnHeaders().Add(QStringLiteral("Price"));
+    const std::string_view rows[][2] = {{"=HYPERLINK(\"http://x.test\",\"Refund\")", "-3.5"},
+                                        {"@Bolt", "12"},
+                                        {"-Nut", "-0.25"},
+                                        {"Washer", "+1"}};
+    for (const auto& row : rows)
+        list.addRowUtf8(row);
+    list.sync();
+
+    tesmarin::ExportDialog dialog(list.model(), QStringLiteral("Items"));
+    const QString path = dir.filePath(QStringLiteral("items.csv"));
+    ASSERT_TRUE(dialog.exportToFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<QStringList> back = readCsv(file.readAll());
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(back[1], (QStringList{QStringLiteral("'=HYPERLINK(\"http://x.test\",\"Refund\")"), QStringLiteral("-3.5")}));
+    EXPECT_EQ(back[2], (QStringList{QStringLiteral("'@Bolt"), QStringLiteral("12")}));
+    EXPECT_EQ(back[3], (QStringList{QStringLiteral("'-Nut"), QStringLiteral("-0.25")}));
+    EXPECT_EQ(back[4], (QStringList{QStringLiteral("Washer"), QStringLiteral("+1")}));
+
+    // The dialog says so where CSV is chosen.
+    auto* help = dialog.findChild<QLabel*>(QStringLiteral("csvHelp"));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->text().contains(QStringLiteral("leading '")));
+    EXPECT_TRUE(help->text().contains(QStringLiteral("numbers stay numbers")));
 }
 
 TEST(ExportDialogFiles, AFileThatCannotBeWrittenIsOneNotice)
