@@ -34,19 +34,28 @@ private:
     QMap<QString, Variant> m_entries;
 };
 
-// A window design saved in a file (INI format): one section per control instance.
+// A window design saved in a file (INI format): one section per control instance,
+// "key=value" lines, texts that need it quoted. The file is read afresh at every call.
+// A file that cannot be parsed throws 321 "Invalid file format: ..." naming the file
+// and the line, on load and on save alike; a save never replaces it then. A save
+// writes a new file beside the old one and renames it over it, so the old design stays
+// whole when writing fails (75 "Path/File access error").
 class DesignStore {
 public:
     explicit DesignStore(QString path);
 
     bool exists() const;
-    // The bag of one instance; an instance absent from the file has no entries.
+    // The bag of one instance; an instance absent from the file (or no file) has no entries.
     MemoryPropertyBag load(const QString& instanceName) const;
     bool hasInstance(const QString& instanceName) const;
-    // Replaces the section of `instanceName` with the bag's entries, as text.
+    // Replaces the section of `instanceName` with the bag's entries, as text; the other
+    // sections stay. An empty bag leaves no section.
     void save(const QString& instanceName, const MemoryPropertyBag& bag);
 
 private:
+    struct Contents;
+    Contents read() const;
+
     QString m_path;
 };
 

@@ -14,6 +14,7 @@
 #include "tests/support/testing.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPalette>
 #include <QSettings>
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -828,6 +831,130 @@ TEST_F(DesignStoreTest, AnUnwritablePlaceFails)
     platform::MemoryPropertyBag bag;
     bag.set(QStringLiteral("BackColor"), Variant(1));
     EXPECT_EQ(errorNumber([&] { store.save(QStringLiteral("A"), bag); }), 75);
+}
+
+TEST_F(DesignStoreTest, AFileThatCannotBeParsedIsOneClearErrorAndStaysAsItWas)
+{
+    const struct {
+        const char* content;
+        int line;
+    } cases[] = {
+        {"[ctlZEVRAToolbarA1\nBackColor=1\n", 1},
+        {"[ctlZEVRAToolbarA1]\nBackColor 255\n", 2},
+        {"[ctlZEVRAToolbarA1]\r\nStatusBar=0\r\nNote=\"no closing quote\r\n", 3},
+        {"[ctlZEVRAToolbarA1]\nNote=\"quoted\" and more\n", 2},
+        {"[]\nBackColor=1\n", 1},
+        {"[ctlZEVRAToolbarA1]\n=1\n", 2},
+        {"\x89PNG\r\n\x1a\n\x01\x02", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const QByteArray content(c.content);
+        {
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        const QString message = QStringLiteral("Invalid file format: the saved window design %1 cannot be read (line %2).")
+                                    .arg(path())
+                                    .arg(c.line);
+        platform::MemoryPropertyBag bag;
+        bag.set(QStringLiteral("BackColor"), Variant(255));
+        // Every reader sees it, not only the first; the save neither rewrites nor reports another error.
+        const std::function<void()> calls[] = {
+            [&] { platform::DesignStore(path()).hasInstance(QStringLiteral("ctlZEVRAToolbarA1")); },
+            [&] { platform::DesignStore(path()).load(QStringLiteral("ctlZEVRAToolbarA1")); },
+            [&] { platform::DesignStore(path()).load(QStringLiteral("ctlZEVRAToolbarA1")); },
+            [&] { platform::DesignStore(path()).save(QStringLiteral("ctlZEVRAToolbarA1"), bag); },
+            [&] { platform::DesignStore(path()).save(QStringLiteral("Other"), bag); },
+        };
+        for (const auto& call : calls) {
+            const auto e = errorOf(call);
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->number(), 321);
+            EXPECT_EQ(e->description(), message);
+        }
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), content);
+    }
+}
+
+TEST_F(DesignStoreTest, TextsReadBackExactlyAndOtherInstancesStay)
+{
+    const QString texts[] = {
+        QString(), QStringLiteral(" lead"), QStringLiteral("trail "), QStringLiteral("back\\slash"),
+        QStringLiteral("\"quoted\""), QStringLiteral("line\nbreak\r\n"), QStringLiteral("tab\there"),
+        QStringLiteral("\x01" "control") + QChar(0) + QStringLiteral("1f"), QStringLiteral("=x;y#z"),
+        QStringLiteral(";x"), QStringLiteral("#x"), QStringLiteral("[x]"), QStringLiteral("a, b = c; \"d\""),
+        QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5") + QChar(0x00A0) + QChar(0xFEFF),
+    };
+    platform::MemoryPropertyBag other;
+    other.set(QStringLiteral("BackColor"), Variant(1));
+    platform::DesignStore(path()).save(QStringLiteral("Other"), other);
+
+    platform::MemoryPropertyBag bag;
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        bag.set(QStringLiteral("T%1").arg(i), Variant(texts[i]));
+    platform::DesignStore(path()).save(QStringLiteral("ctlZEVRAToolbarA1"), bag);
+    platform::DesignStore(path()).save(QStringLiteral("ctlZEVRAToolbarA1"), bag);
+
+    const platform::MemoryPropertyBag loaded = platform::DesignStore(path()).load(QStringLiteral("ctlZEVRAToolbarA1"));
+    EXPECT_EQ(loaded.entries().size(), qsizetype(std::size(texts)));
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        EXPECT_EQ(loaded.ReadProperty(QStringLiteral("T%1").arg(i)), Variant(texts[i])) << i;
+    EXPECT_EQ(platform::DesignStore(path()).load(QStringLiteral("Other")).ReadProperty(QStringLiteral("BackColor")),
+              Variant("1"));
+    QDir folder(m_dir.path());
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{QStringLiteral("host.frx")}) << "no temporary file left";
+}
+
+TEST_F(DesignStoreTest, FilesOfEarlierVersionsAndByHandRead)
+{
+    // Written through QSettings, as the design was saved before.
+    {
+        QSettings settings(path(), QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("ctlZEVRAToolbarA1"));
+        settings.setValue(QStringLiteral("BackColor"), QStringLiteral("16711680"));
+        settings.setValue(QStringLiteral("StatusBar"), QStringLiteral("-1"));
+        settings.setValue(QStringLiteral("Note"), QStringLiteral("a, b = c; \"d\" \\ e\n"));
+        settings.endGroup();
+    }
+    platform::MemoryPropertyBag loaded = platform::DesignStore(path()).load(QStringLiteral("ctlZEVRAToolbarA1"));
+    EXPECT_EQ(loaded.ReadProperty(QStringLiteral("BackColor")), Variant("16711680"));
+    EXPECT_EQ(loaded.ReadProperty(QStringLiteral("StatusBar")), Variant("-1"));
+    EXPECT_EQ(loaded.ReadProperty(QStringLiteral("Note")), Variant(QStringLiteral("a, b = c; \"d\" \\ e\n")));
+
+    // By hand: a byte-order mark, CRLF, comments, blank lines, blanks around "=".
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("\xef\xbb\xbf; saved by hand\r\n\r\n# toolbar\r\n[ ctlZEVRAToolbarA1 ]\r\n  ToolbarIconSize = 2 \r\n"
+                   "Caption=a,b\r\n");
+    }
+    loaded = platform::DesignStore(path()).load(QStringLiteral("ctlZEVRAToolbarA1"));
+    EXPECT_EQ(loaded.entries().size(), 2);
+    EXPECT_EQ(loaded.ReadProperty(QStringLiteral("ToolbarIconSize")), Variant("2"));
+    EXPECT_EQ(loaded.ReadProperty(QStringLiteral("Caption")), Variant("a,b"));
+}
+
+TEST_F(DesignStoreTest, ASaveReplacesTheFileWholeAndNeverInPlace)
+{
+    platform::MemoryPropertyBag first;
+    first.set(QStringLiteral("BackColor"), Variant(255));
+    platform::DesignStore(path()).save(QStringLiteral("ctlZEVRAToolbarA1"), first);
+    QFile before(path());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+
+    platform::MemoryPropertyBag second;
+    second.set(QStringLiteral("BackColor"), Variant(QString(100000, u'x')));
+    EXPECT_EQ(errorNumber([&] { platform::DesignStore(path()).save(QStringLiteral("ctlZEVRAToolbarA1"), second); }), 0);
+
+    // A reader that had the old file open still reads it whole: the new one took its
+    // place by a rename, the old one was never truncated and rewritten.
+    EXPECT_EQ(before.readAll(), QByteArray("[ctlZEVRAToolbarA1]\nBackColor=255\n"));
+    EXPECT_EQ(platform::DesignStore(path()).load(QStringLiteral("ctlZEVRAToolbarA1")).ReadProperty(QStringLiteral("BackColor")),
+              Variant(QString(100000, u'x')));
 }
 
 // ---------------------------------------------------------------- dispatch
