@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -21,14 +22,16 @@ namespace platform {
 // Key preview for every Form: one filter on the application sees each key press before
 // its receiver does.
 //
-// Qt hands a key press that its receiver ignores on to the receiver's parents, one after
-// the other up to the window, as the same event object, and the filter sees it again at
-// each of them. A window previews a press once, at its first receiver: a press that
-// arrives at a strict ancestor of the widget where this very event was last previewed is
-// that event on its way up and is let pass. Going by the event rather than by the focus
-// widget keeps it right when a KeyDown handler hides the window (Esc) and the focus moves
-// away while the press is still travelling, and when a key is sent straight to a widget
-// that merely contains the focus. A key release ends the press.
+// A press is previewed once, where it first arrives: at its ShortcutOverride when Qt sends
+// one (so that the window's KeyDown comes before a shortcut or a button's mnemonic takes
+// the key), else at the press itself. The filter then delivers that very event to its
+// receiver itself and returns only when the receiver and the parents Qt hands it on to are
+// done with it, however long a command it started keeps a modal box open on the way.
+// While the filter delivers an event it knows it by identity, so the event arriving at the
+// receiver's parents is never taken for a new press; once the delivery is over, Qt's own
+// hand-up of the same event (which the filter has already made) is passed over. Nothing
+// about a press outlives its delivery, so key events of the boxes opened meanwhile (their
+// presses, and the release of the key that opened them) cannot make the filter forget it.
 class KeyPreviewFilter : public QObject {
 public:
     using QObject::QObject;
@@ -45,34 +48,74 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease) {
-            m_event = nullptr;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyRelease) {
+            m_overridden = {};
             return false;
         }
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (event == m_event && m_receiver && widget != m_receiver && widget->isAncestorOf(m_receiver))
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+
+        if (m_expectOverride) {
+            // Qt's notify sends a press that was not spontaneous through the shortcuts
+            // again; they had their turn when the press first came.
+            m_expectOverride = false;
+            if (type == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+        }
+        if (std::find(m_delivering.begin(), m_delivering.end(), event) != m_delivering.end())
             return false;
-        m_event = event;
-        m_receiver = widget;
+        if (event == m_handedUp.event && m_handedUp.widget && widget == m_handedUp.widget->parentWidget()) {
+            m_handedUp.widget = widget;
+            if (widget->isWindow())
+                m_handedUp = {};
+            event->ignore();  // nobody took it on the way up
+            return true;
+        }
+        m_handedUp = {};
 
         auto* form = qobject_cast<Form*>(widget->window());
         if (!form)
             return false;
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        KeyCodeShift key = fromQt(*keyEvent);
-        if (key.keyCode == 0)
-            return false;
+
+        const Signature signature{keyEvent->key(), keyEvent->modifiers()};
+        const bool previewed = type == QEvent::KeyPress && m_overridden == signature;
+        m_overridden = {};
+        const KeyCodeShift pressed = fromQt(*keyEvent);
+        KeyCodeShift key = pressed;
         const QPointer<QWidget> receiver(widget);
-        if (form->KeyPreview() == True)
-            form->previewKey(key);
-        // Then the user controls that hold the receiver, with the values the window's
-        // handlers left; a handler may have destroyed the receiver on the way.
-        if (receiver && key.keyCode != 0)
-            previewUserControls(receiver, key);
-        // Never consumed: the key goes on to its receiver.
-        return false;
+        if (!previewed && key.keyCode != 0) {
+            if (form->KeyPreview() == True)
+                form->previewKey(key);
+            // Then the user controls that hold the receiver, with the values the window's
+            // handlers left; a handler may have destroyed the receiver on the way.
+            if (receiver && key.keyCode != 0)
+                previewUserControls(receiver, key);
+        }
+        if (!receiver)
+            return true;
+
+        m_delivering.push_back(event);
+        m_expectOverride = type == QEvent::KeyPress && !event->spontaneous();
+        // Never consumed: the key goes on to its receiver and, ignored, to its parents.
+        QCoreApplication::instance()->notify(widget, event);
+        m_expectOverride = false;
+        m_delivering.erase(std::find(m_delivering.begin(), m_delivering.end(), event));
+
+        if (type == QEvent::ShortcutOverride) {
+            // A key that the host's KeyDown cancelled or changed is no longer the shortcut's.
+            if (key.keyCode != pressed.keyCode || key.shift != pressed.shift)
+                event->accept();
+            // The press that follows, unless a shortcut takes it, has been previewed here.
+            m_overridden = signature;
+        }
+        if (!event->isAccepted() && receiver && !receiver->isWindow())
+            m_handedUp = {event, receiver};
+        return true;
     }
 
 private:
@@ -91,8 +134,23 @@ private:
         }
     }
 
-    const QEvent* m_event = nullptr;
-    QPointer<QWidget> m_receiver;
+    struct Signature {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool operator==(const Signature&) const = default;
+    };
+    struct HandedUp {
+        const QEvent* event = nullptr;
+        QPointer<QWidget> widget;
+    };
+
+    // The events this filter is delivering now, outermost first.
+    std::vector<const QEvent*> m_delivering;
+    // The event whose delivery the filter has just made, where Qt last handed it.
+    HandedUp m_handedUp;
+    // The key of the last ShortcutOverride previewed, until its press arrives.
+    Signature m_overridden;
+    bool m_expectOverride = false;
 };
 
 Form::Form(QWidget* parent)

@@ -81,7 +81,7 @@ const ModalKeyCase modalKeyCases[] = {
     {"CtrlF", Qt::Key_F, Ctrl, false, nullptr, list({"OnBeforeQueryFind"}), list({"Find..."})},
     {"CtrlFFinding", Qt::Key_F, Ctrl, false, "3", list({"OnBeforeQueryFind", "OnAfterQueryFind"}),
      list({"Find..."})},
-    {"CtrlFNotFound", Qt::Key_F, Ctrl, false, "99", list({"OnBeforeQueryFind"}), list({"Find...", "Find"})},
+    {"CtrlFNotFound", Qt::Key_F, Ctrl, false, "99", list({"OnBeforeQueryFind"}), list({"Find...", "Not Found..."})},
     {"CtrlQ", Qt::Key_Q, Ctrl, false, nullptr, list({"OnBeforeQueryQuery", "OnAfterQueryQuery"}),
      list({"Query Window : Items"})},
     {"MenuKey", Qt::Key_Menu, None, false, nullptr, {}, list({"menu"})},
