@@ -74,6 +74,9 @@ int main(int argc, char** argv)
         if (parser.isSet(statusBar) || parser.isSet(noStatusBar))
             toolbar->setStatusBar(parser.isSet(statusBar) ? platform::True : platform::False);
 
+        // The demo's only window: when it is unloaded (Esc, its close button, Close in the
+        // popup menu, the title bar) the program ends, once the unload has finished.
+        QObject::connect(&window, &platform::Form::Unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         window.Show();
         if (parser.isSet(newState)) {
             if (auto* buttons = toolbar->findChild<platform::Toolbar*>(QStringLiteral("Toolbar1")))

@@ -103,7 +103,8 @@ void ctlQuillet::showExportDialog()
 {
     // A click is a user action: nothing may escape into the event loop.
     platform::userAction([this] {
-        ExportDialog dialog(attachedModel(), m_title);
+        // Owned by the window that holds the control, so it opens over it.
+        ExportDialog dialog(attachedModel(), m_title, window());
         dialog.ShowModal();
     });
 }

@@ -8,7 +8,9 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -43,6 +45,7 @@ ExportDialog::ExportDialog(const QAbstractItemModel* model, const QString& title
       m_model(model),
       m_title(title),
       m_summary(new QLabel(this)),
+      m_written(new QLabel(this)),
       m_csv(new QRadioButton(tr("&CSV file (comma-separated values)"), this)),
       m_html(new QRadioButton(tr("&HTML file"), this)),
       m_printer(new QRadioButton(tr("&Printer"), this)),
@@ -77,8 +80,11 @@ ExportDialog::ExportDialog(const QAbstractItemModel* model, const QString& title
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(group);
+    layout->addWidget(m_written);
     layout->addLayout(buttons);
 
+    m_written->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_written->hide();
     m_export->setDefault(true);
     m_export->setEnabled(model != nullptr);
     connect(m_export, &QPushButton::clicked, this, [this] { platform::userAction([this] { exportClicked(); }); });
@@ -115,8 +121,16 @@ void ExportDialog::exportClicked()
         csv ? tr("CSV files (*.csv);;All files (*)") : tr("HTML files (*.html *.htm);;All files (*)"));
     if (fileName.isEmpty())
         return;
-    if (exportToFile(fileName))
+    exportToFile(fileName);
+}
+
+void ExportDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         Unload();
+        return;
+    }
+    platform::Form::keyPressEvent(event);
 }
 
 bool ExportDialog::exportToFile(const QString& fileName)
@@ -130,8 +144,12 @@ bool ExportDialog::exportToFile(const QString& fileName)
             ListExporter::writeHtml(*m_model, m_title, file);
         else
             ListExporter::writeCsv(*m_model, file);
-        if (file.commit())
+        if (file.commit()) {
+            // The window stays open with the line, so the user sees where the file is.
+            m_written->setText(tr("Exported to %1").arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
+            m_written->show();
             return true;
+        }
     }
     platform::msgBox(tr("The list could not be written to %1:\n%2").arg(QDir::toNativeSeparators(fileName), file.errorString()),
                      platform::MsgButtons::OK, platform::MsgIcon::Exclamation, Caption());

@@ -26,9 +26,12 @@ public:
     Target target() const;
     void setTarget(Target target);
 
-    // Writes the list to `fileName` as the chosen file kind; false after telling the user
-    // why it could not.
+    // Writes the list to `fileName` as the chosen file kind and shows a line that says
+    // where it went; false after telling the user why it could not.
     bool exportToFile(const QString& fileName);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void exportClicked();
@@ -37,6 +40,7 @@ private:
     const QAbstractItemModel* m_model;
     QString m_title;
     QLabel* m_summary;
+    QLabel* m_written;  // where the last export went
     QRadioButton* m_csv;
     QRadioButton* m_html;
     QRadioButton* m_printer;

@@ -2,6 +2,8 @@
 
 #include "types.h"
 
+#include <QGuiApplication>
+
 #include <array>
 #include <utility>
 
@@ -84,6 +86,58 @@ constexpr std::array<std::pair<int, std::int16_t>, 70> keyTable{{
     {Qt::Key_VolumeDown, 174},
 }};
 
+// Keys that carry no US character give the code of the key at the same place on a US
+// keyboard, as the OEM codes go by the key rather than its letter. X11 and Wayland report
+// the place as an evdev key code plus 8.
+constexpr std::array<std::pair<quint32, std::int16_t>, 47> keyPlaceTable{{
+    {49, 0xC0},  // ` ~
+    {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'}, {18, '9'}, {19, '0'},
+    {20, 0xBD}, {21, 0xBB},  // - =
+    {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'}, {32, 'O'}, {33, 'P'},
+    {34, 0xDB}, {35, 0xDD}, {51, 0xDC},  // [ ] backslash
+    {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'}, {46, 'L'},
+    {47, 0xBA}, {48, 0xDE},  // ; '
+    {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'},
+    {59, 0xBC}, {60, 0xBE}, {61, 0xBF},  // , . /
+}};
+constexpr quint32 IsoExtraKey = 94;  // the key beside the left Shift on ISO keyboards
+constexpr std::int16_t VkOem102 = 0xE2;
+
+// Without the place (synthetic key events), the letters of the common European layouts
+// by the place their layout gives them.
+constexpr std::array<std::pair<int, std::int16_t>, 14> letterPlaceTable{{
+    {Qt::Key_Adiaeresis, 0xDE}, {Qt::Key_Odiaeresis, 0xBA}, {Qt::Key_Udiaeresis, 0xDB}, {Qt::Key_ssharp, 0xBD},
+    {Qt::Key_Eacute, '2'}, {Qt::Key_Egrave, '7'}, {Qt::Key_Ccedilla, '9'}, {Qt::Key_Agrave, '0'},
+    {Qt::Key_Ugrave, 0xDE}, {Qt::Key_Ntilde, 0xBA}, {Qt::Key_Aring, 0xDB}, {Qt::Key_AE, 0xBA},
+    {Qt::Key_Ooblique, 0xDE}, {Qt::Key_section, 0xC0},
+}};
+
+std::int16_t keyOfPlace(const QKeyEvent& event)
+{
+    const quint32 place = event.nativeScanCode();
+    if (place == 0)
+        return 0;
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return 0;
+    if (place == IsoExtraKey)
+        return VkOem102;
+    for (const auto& [code, vk] : keyPlaceTable) {
+        if (code == place)
+            return vk;
+    }
+    return 0;
+}
+
+std::int16_t keyOfLetter(int qtKey)
+{
+    for (const auto& [key, vk] : letterPlaceTable) {
+        if (key == qtKey)
+            return vk;
+    }
+    return 0;
+}
+
 constexpr std::int16_t VkNumpad0 = 96;
 constexpr std::int16_t VkF1 = 112;
 
@@ -160,6 +214,10 @@ KeyCodeShift fromQt(const QKeyEvent& event)
         result.keyCode = keypadKey(key);
     if (result.keyCode == 0)
         result.keyCode = virtualKeyFromQt(key);
+    if (result.keyCode == 0)
+        result.keyCode = keyOfPlace(event);
+    if (result.keyCode == 0)
+        result.keyCode = keyOfLetter(key);
     result.shift = shiftFromQt(event.modifiers());
     return result;
 }

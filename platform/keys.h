@@ -22,7 +22,8 @@ struct KeyCodeShift {
     std::int16_t shift = 0;    // 1 Shift, 2 Ctrl, 4 Alt, added together
 };
 
-// A Qt key event as the environment's KeyCode and Shift.
+// A Qt key event as the environment's KeyCode and Shift. A key with no US character
+// (Ä, é) takes the code of the key at its place on a US keyboard (the OEM codes there).
 KeyCodeShift fromQt(const QKeyEvent& event);
 std::int16_t virtualKeyFromQt(int qtKey);
 std::int16_t shiftFromQt(Qt::KeyboardModifiers modifiers);

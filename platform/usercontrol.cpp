@@ -6,11 +6,14 @@
 
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace platform {
 
 UserControl::UserControl(QWidget* parent)
     : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 double UserControl::Height() const
@@ -52,6 +55,13 @@ Form* UserControl::ContainerForm() const
 void UserControl::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A control takes the focus itself (a click, Tab) only while none of its own
+    // controls can.
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    const bool childTakesFocus = std::any_of(children.begin(), children.end(), [](const QWidget* child) {
+        return (child->focusPolicy() & Qt::TabFocus) && child->isEnabled();
+    });
+    setFocusPolicy(childTakesFocus ? Qt::NoFocus : Qt::StrongFocus);
     // The window system's own show events (a window restored from an icon) are not a
     // new showing of the control.
     if (event->spontaneous())

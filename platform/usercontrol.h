@@ -19,6 +19,7 @@ class UserControl : public QWidget {
     Q_OBJECT
 
 public:
+    // The control takes the focus (click or Tab) while none of its own controls can.
     explicit UserControl(QWidget* parent = nullptr);
 
     // Size in twips.
