@@ -18,6 +18,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -37,6 +40,35 @@ void settle()
         QEventLoop loop;
         QTimer::singleShot(40, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+}
+
+// Each key goes to the focus widget of its moment, from a timer of its own, so that a key
+// meant for a box that an earlier key opened reaches it while the box waits.
+void pressLater(const QKeySequence& keys)
+{
+    for (int i = 0; i < keys.count(); ++i) {
+        const QKeyCombination key = keys[i];
+        QTimer::singleShot(300 * (i + 1), qApp, [key] {
+            QWidget* target = QApplication::focusWidget();
+            if (!target) {
+                // A window that a closed box gave the activation back to may not have it yet.
+                QWidget* window = QApplication::activeModalWidget();
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (!window && w->isVisible())
+                        window = w;
+                }
+                if (!window)
+                    return;
+                target = window->focusWidget() ? window->focusWidget() : window;
+            }
+            const QPointer<QWidget> alive(target);
+            QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+            if (alive)
+                QCoreApplication::sendEvent(alive, &release);
+        });
     }
 }
 
@@ -61,7 +93,11 @@ int main(int argc, char** argv)
     // For screenshots of the new/edit state: runs the New command once the window shows.
     QCommandLineOption newState(QStringLiteral("new-state"), QStringLiteral("Start a new item."));
     newState.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({screenshot, iconSize, captions, noCaptions, statusBar, noStatusBar, newState});
+    // For tests of the program itself: presses keys ("Ctrl+F,Esc") on whatever has the
+    // focus, one every 300 ms once the window shows.
+    QCommandLineOption keys(QStringLiteral("keys"), QStringLiteral("Press these keys."), QStringLiteral("keys"));
+    keys.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({screenshot, iconSize, captions, noCaptions, statusBar, noStatusBar, newState, keys});
     parser.process(app);
 
     try {
@@ -91,6 +127,8 @@ int main(int argc, char** argv)
             }
             return 0;
         }
+        if (parser.isSet(keys))
+            pressLater(QKeySequence::fromString(parser.value(keys)));
         return app.exec();
     } catch (const platform::Error& e) {
         fail(QStringLiteral("%1 (%2)").arg(e.description()).arg(e.number()));

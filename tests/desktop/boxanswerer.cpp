@@ -56,12 +56,18 @@ void BoxAnswerer::answerNext()
         return;
     // Answered once: the next answer waits for the next box.
     std::erase(m_pending, top);
-    QWidget* focus = top->focusWidget() ? top->focusWidget() : top;
-    if (qobject_cast<QMenu*>(top))
-        focus = top;
-    if (answer && answer(nameOf(top), top, focus))
-        return;
-    QTest::keyClick(focus, Qt::Key_Escape);
+    // From a timer of its own: a box that these keys open is answered meanwhile by this
+    // one, which a timer cannot be while its own slot runs.
+    QTimer::singleShot(0, this, [this, box = QPointer<QWidget>(top)] {
+        if (!box)
+            return;
+        QWidget* focus = box->focusWidget() ? box->focusWidget() : box.data();
+        if (qobject_cast<QMenu*>(box))
+            focus = box;
+        if (answer && answer(nameOf(box), box, focus))
+            return;
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
 }
 
 bool BoxAnswerer::waitAllClosed(int ms)

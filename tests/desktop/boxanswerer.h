@@ -25,7 +25,8 @@ public:
 
     // The boxes opened so far, each by its window title ("menu" for a popup menu), in order.
     QStringList opened;
-    // Chooses the keys for a box by its title; unset or returning false: Esc.
+    // Presses the keys for a box, chosen by its title; unset or returning false: Esc. It
+    // runs from a timer of its own, so the boxes that its keys open are answered too.
     std::function<bool(const QString& title, QWidget* box, QWidget* focus)> answer;
 
     // Waits up to `ms` for the boxes opened so far to be answered and closed.

@@ -10,10 +10,13 @@
 #include "platform/desktop.h"
 #include "platform/keys.h"
 #include "platform/textbox.h"
+#include "platform/toolbar.h"
 #include "platform/types.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <functional>
 
 using korvane::ctlZEVRAToolbarA;
 
@@ -100,9 +103,9 @@ const ModalKeyCase modalKeyCases[] = {
 
 // A shown host window on QtDesktop, wired, over the Items table on its second row, with a
 // text box beside the toolbar and the close button.
-class RealDesktopHost : public ::testing::TestWithParam<std::tuple<ModalKeyCase, Focus>> {
+class RealDesktopHostBase : public ::testing::Test {
 protected:
-    RealDesktopHost() : db(QLatin1String(itemsSql()))
+    RealDesktopHostBase() : db(QLatin1String(itemsSql()))
     {
         platform::Desktop::install(nullptr);
         textBox = new platform::TextBox(&host);
@@ -117,9 +120,13 @@ protected:
         rs->MoveFirst();
         rs->MoveNext();
         control().setDBRecordset(rs);
-        QObject::connect(&control(), &ctlZEVRAToolbarA::KeyDown, [this](std::int16_t& code, std::int16_t&) {
-            if (code < 16 || code > 18)
+        QObject::connect(&control(), &ctlZEVRAToolbarA::KeyDown, [this](std::int16_t& code, std::int16_t& shift) {
+            if (code < 16 || code > 18) {
                 keyDowns.push_back(code);
+                shifts.push_back(shift);
+            }
+            if (onKeyDown)
+                onKeyDown(code, shift);
         });
         host.show();
         host.activateWindow();
@@ -138,21 +145,30 @@ protected:
         return nullptr;
     }
 
+    void giveFocus(QWidget* target)
+    {
+        target->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }, 2000));
+    }
+
     SqliteFixture db;
     TestHostForm host;
     platform::TextBox* textBox = nullptr;
     std::shared_ptr<ado::Recordset> rs;
     std::vector<std::int16_t> keyDowns;
+    std::vector<std::int16_t> shifts;
+    std::function<void(std::int16_t& code, std::int16_t& shift)> onKeyDown;
 };
+
+class RealDesktopHost : public RealDesktopHostBase,
+                        public ::testing::WithParamInterface<std::tuple<ModalKeyCase, Focus>> {};
 
 TEST_P(RealDesktopHost, OnePressRunsItsCommandOnce)
 {
     const auto& [c, focus] = GetParam();
     if (c.editing)
         control().SetControls_New();
-    QWidget* target = focusTarget(focus);
-    target->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }, 2000));
+    giveFocus(focusTarget(focus));
     host.log.clear();
 
     BoxAnswerer boxes;
@@ -177,10 +193,90 @@ TEST_P(RealDesktopHost, OnePressRunsItsCommandOnce)
 
 INSTANTIATE_TEST_SUITE_P(Shortcuts, RealDesktopHost,
                          ::testing::Combine(::testing::ValuesIn(modalKeyCases),
-                                            ::testing::Values(Focus::CloseButton, Focus::TextBox)),
+                                            ::testing::Values(Focus::CloseButton, Focus::TextBox, Focus::Control)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_"
                                  + focusName(std::get<1>(info.param));
                          });
+
+using RealDesktopKeys = RealDesktopHostBase;
+
+// With captions on, "&New" is also the button's access key: Alt+N reaches the host's
+// KeyDown first, and a KeyDown that cancels or changes the key keeps the button from it.
+TEST_F(RealDesktopKeys, AccessKeyIsRaisedFirstAndHonoursTheHostsChange)
+{
+    control().setToolbarCaptions(platform::True);
+    const struct {
+        const char* name;
+        std::int16_t setCode;  // -1 leaves the key as it is
+        QStringList events;
+    } cases[] = {
+        {"as pressed", -1, list({"OnBeforeNew", "OnAfterNew"})},
+        {"cancelled", 0, {}},
+        {"made Ctrl+T's code", 84, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        control().SetControls_Cancel();
+        giveFocus(textBox);
+        host.log.clear();
+        keyDowns.clear();
+        shifts.clear();
+        onKeyDown = [&](std::int16_t& code, std::int16_t&) {
+            if (code == 78 && c.setCode >= 0)
+                code = c.setCode;
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        // An access key clicks its button with a short animation.
+        QTest::qWait(400);
+        EXPECT_EQ(commandEvents(host.log), c.events);
+        EXPECT_EQ(keyDowns, std::vector<std::int16_t>{78});
+        EXPECT_EQ(shifts, std::vector<std::int16_t>{platform::AltMask});
+    }
+}
+
+// The control takes the focus from a click on it and from Tab, and a key pressed there
+// runs its shortcut once.
+TEST_F(RealDesktopKeys, FocusEntersTheControlByClickAndTab)
+{
+    giveFocus(textBox);
+    platform::Toolbar& buttons = toolbarOf(control());
+    QTest::mouseClick(&buttons, Qt::LeftButton, {}, QPoint(buttons.width() - 2, 2));
+    EXPECT_EQ(QApplication::focusWidget(), &control());
+
+    giveFocus(textBox);
+    bool reached = false;
+    for (int i = 0; i < 4 && !reached; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() == &control();
+    }
+    EXPECT_TRUE(reached);
+
+    host.log.clear();
+    keyDowns.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(commandEvents(host.log), list({"OnBeforeNext", "OnAfterNext"}));
+    EXPECT_EQ(keyDowns.size(), 1u);
+}
+
+// Keys with no US character still reach KeyDown, with the code of their place.
+TEST_F(RealDesktopKeys, KeysWithoutAUsCharacterAreRaised)
+{
+    const struct {
+        Qt::Key key;
+        std::int16_t code;
+    } cases[] = {
+        {Qt::Key_Adiaeresis, 0xDE}, {Qt::Key_Odiaeresis, 0xBA}, {Qt::Key_Udiaeresis, 0xDB},
+        {Qt::Key_ssharp, 0xBD}, {Qt::Key_Eacute, '2'}, {Qt::Key_Agrave, '0'},
+    };
+    giveFocus(textBox);
+    for (const auto& c : cases) {
+        keyDowns.clear();
+        QTest::keyClick(textBox, c.key);
+        EXPECT_EQ(keyDowns, std::vector<std::int16_t>{c.code}) << c.key;
+    }
+    // And the text box still gets them.
+    EXPECT_EQ(textBox->Text().size(), 6);
+}
 
 } // namespace
