@@ -253,6 +253,7 @@ Variant Variant::date(const QDateTime& dateTime)
 
 Variant Variant::boolean(Boolean value) { return Variant(Type::Boolean, std::int64_t(value)); }
 Variant Variant::bytes(const QByteArray& value) { return Variant(Type::Bytes, value); }
+Variant Variant::sharedObject(std::shared_ptr<QObject> object) { return Variant(Type::Object, std::move(object)); }
 
 bool Variant::isNumber() const
 {
@@ -450,6 +451,8 @@ QObject* Variant::toObject() const
 {
     if (m_type != Type::Object)
         throw Error::typeMismatch();
+    if (const auto* shared = std::get_if<std::shared_ptr<QObject>>(&m_value))
+        return shared->get();
     return std::get<QPointer<QObject>>(m_value).data();
 }
 
@@ -507,6 +510,8 @@ bool Variant::equalsEmpty() const
 
 bool Variant::operator==(const Variant& other) const
 {
+    if (m_type == Type::Object && other.m_type == Type::Object)
+        return toObject() == other.toObject();  // owned or not, the same object
     return m_type == other.m_type && m_value == other.m_value;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -41,7 +42,7 @@ public:
     Variant(double value);               // Double
     Variant(const QString& value);       // String
     Variant(const char* value);          // String (UTF-8)
-    Variant(QObject* object);            // Object
+    Variant(QObject* object);            // Object, a reference the Variant does not own
     Variant(bool) = delete;              // say Variant::boolean(...) instead
 
     static Variant null();
@@ -60,6 +61,9 @@ public:
     static Variant date(const QDateTime& dateTime);
     static Variant boolean(Boolean value);
     static Variant bytes(const QByteArray& value);
+    // An Object the Variant shares in: it lives while any copy of the Variant (or another
+    // owner of the pointer) holds it, and goes with the last.
+    static Variant sharedObject(std::shared_ptr<QObject> object);
 
     Type type() const { return m_type; }
     bool isEmpty() const { return m_type == Type::Empty; }
@@ -109,7 +113,8 @@ public:
     static ExactNumber parseExact(const QString& text);
 
 private:
-    using Payload = std::variant<std::monostate, std::int64_t, double, QString, QByteArray, QPointer<QObject>>;
+    using Payload = std::variant<std::monostate, std::int64_t, double, QString, QByteArray, QPointer<QObject>,
+                                 std::shared_ptr<QObject>>;
     Variant(Type type, Payload value) : m_type(type), m_value(std::move(value)) {}
 
     Type m_type = Type::Empty;

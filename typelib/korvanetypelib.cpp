@@ -229,21 +229,6 @@ Variant optionalArg(const std::vector<Variant>& args, std::size_t i)
     return i < args.size() ? args[i] : Variant::missing();
 }
 
-Variant nothing()
-{
-    return Variant(static_cast<QObject*>(nullptr));
-}
-
-Variant objectVariant(QObject* owner, std::shared_ptr<ado::Connection> connection)
-{
-    return connection ? Variant(AdoHandle::of(owner, std::move(connection))) : nothing();
-}
-
-Variant objectVariant(QObject* owner, std::shared_ptr<ado::Recordset> recordset)
-{
-    return recordset ? Variant(AdoHandle::of(owner, std::move(recordset))) : nothing();
-}
-
 AdoHandle* handleOf(const Variant& v)
 {
     QObject* object = v.toObject();
@@ -320,13 +305,13 @@ QHash<QString, Accessors> propertyCalls()
         [](QObject* o, std::vector<Variant>&) { return Variant(control(o).Title()); },
         put([](ctlZEVRAToolbarA& c, const Variant& v) { c.setTitle(v.toText()); })};
     p[QStringLiteral("DBConnection")] = {
-        [](QObject* o, std::vector<Variant>&) { return objectVariant(o, control(o).DBConnection()); },
+        [](QObject* o, std::vector<Variant>&) { return AdoHandle::shared(control(o).DBConnection()); },
         put([](ctlZEVRAToolbarA& c, const Variant& v) { c.setDBConnection(connectionOf(v)); })};
     p[QStringLiteral("DBRecordset")] = {
-        [](QObject* o, std::vector<Variant>&) { return objectVariant(o, control(o).DBRecordset()); },
+        [](QObject* o, std::vector<Variant>&) { return AdoHandle::shared(control(o).DBRecordset()); },
         put([](ctlZEVRAToolbarA& c, const Variant& v) { c.setDBRecordset(recordsetOf(v)); })};
     p[QStringLiteral("RequeryRecordset")] = {
-        [](QObject* o, std::vector<Variant>&) { return objectVariant(o, control(o).RequeryRecordset()); },
+        [](QObject* o, std::vector<Variant>&) { return AdoHandle::shared(control(o).RequeryRecordset()); },
         put([](ctlZEVRAToolbarA& c, const Variant& v) { c.setRequeryRecordset(recordsetOf(v)); })};
     p[QStringLiteral("AssTableName")] = {
         [](QObject* o, std::vector<Variant>&) { return Variant(control(o).AssTableName()); },
@@ -385,10 +370,13 @@ QHash<QString, Call> methodCalls()
     m[QStringLiteral("DBRSSelectAll")] = [](QObject* o, std::vector<Variant>&) { return control(o).DBRSSelectAll(); };
     m[QStringLiteral("DBRSRequery")] = [](QObject* o, std::vector<Variant>&) { return control(o).DBRSRequery(); };
     m[QStringLiteral("FindPrimaryKey")] = [](QObject* o, std::vector<Variant>& args) {
-        QString sValue = arg(args, 0).toText();
+        const QString given = arg(args, 0).toText();
+        QString sValue = given;
         std::shared_ptr<ado::Recordset> rs = control(o).FindPrimaryKey(sValue);
-        args[0] = Variant(sValue);
-        return objectVariant(o, std::move(rs));
+        // Written back only when changed: the caller's Long stays a Long.
+        if (sValue != given)
+            args[0] = Variant(sValue);
+        return AdoHandle::shared(std::move(rs));
     };
     m[QStringLiteral("DBRecordsetSQL")] = [](QObject* o, std::vector<Variant>& args) {
         std::int32_t iSql = arg(args, 0).toLong();
@@ -402,7 +390,7 @@ QHash<QString, Call> methodCalls()
         const Variant back[] = {vCol1, vCol2, vWhere, given.isMissing() ? given : Variant(sSql)};
         for (std::size_t i = 1; i < args.size() && i <= 4; ++i)
             args[i] = back[i - 1];
-        return objectVariant(o, std::move(rs));
+        return AdoHandle::shared(std::move(rs));
     };
     m[QStringLiteral("test")] = plain(&ctlZEVRAToolbarA::test);
     return m;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPalette>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -464,6 +465,21 @@ TEST(VariantObject, HoldsAReferenceThatDiesWithTheObject)
     EXPECT_EQ(v.toObject(), nullptr);
     EXPECT_EQ(errorNumber([] { Variant(1).toObject(); }), 13);
     EXPECT_EQ(errorNumber([] { Variant("x").toBytes(); }), 13);
+}
+
+TEST(VariantObject, ASharedObjectLivesWhileACopyHoldsIt)
+{
+    auto owned = std::make_shared<QObject>();
+    QPointer<QObject> watch = owned.get();
+    Variant v = Variant::sharedObject(std::move(owned));
+    Variant copy = v;
+    EXPECT_TRUE(copy.isObject());
+    EXPECT_EQ(copy.toObject(), watch.data());
+    EXPECT_EQ(copy, Variant(watch.data()));  // the same object, shared or not
+    v = Variant();
+    EXPECT_FALSE(watch.isNull());
+    copy = Variant(1);
+    EXPECT_TRUE(watch.isNull());
 }
 
 TEST(VariantEquality, ComparesTypeAndPayload)

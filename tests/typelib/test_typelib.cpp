@@ -9,6 +9,7 @@
 #include "platform/toolbar.h"
 
 #include <QMetaEnum>
+#include <QPointer>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QProcess>
@@ -339,10 +340,11 @@ TEST_F(DispatchTest, RecordsetsTravelInHandles)
     auto* handle = korvane::typelib::AdoHandle::make(rs, &host);
     put(0x68030006, Variant(static_cast<QObject*>(handle)), Kind::PropertyPutRef);
     EXPECT_EQ(control().DBRecordset(), rs);
-    auto* back = qobject_cast<korvane::typelib::AdoHandle*>(get(0x68030006).toObject());
+    const Variant held = get(0x68030006);
+    auto* back = qobject_cast<korvane::typelib::AdoHandle*>(held.toObject());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->recordset(), rs);
-    EXPECT_EQ(get(0x68030006).toObject(), back);  // the same handle for the same recordset
+    EXPECT_EQ(get(0x68030006).toObject(), back);  // the same handle while the caller holds it
 
     put(0x68030006, Variant(static_cast<QObject*>(nullptr)), Kind::PropertyPutRef);
     EXPECT_EQ(control().DBRecordset(), nullptr);
@@ -353,6 +355,54 @@ TEST_F(DispatchTest, RecordsetsTravelInHandles)
     auto* connectionHandle = korvane::typelib::AdoHandle::make(std::shared_ptr<ado::Connection>(), &host);
     EXPECT_EQ(errorNumber([&] { put(0x68030006, Variant(static_cast<QObject*>(connectionHandle)), Kind::PropertyPutRef); }),
               13);
+}
+
+// A recordset handed out by DISPID belongs to its caller: its handle lives while the
+// caller holds the result and goes with it; the control keeps none of them.
+TEST_F(DispatchTest, ReturnedRecordsetsLiveAsLongAsTheCallerHoldsThem)
+{
+    SqliteFixture db(QStringLiteral("CREATE TABLE T(id INTEGER, name TEXT); INSERT INTO T VALUES(42, 'answer');"));
+    control().setDBConnection(db.connection());
+    control().setAssTableName(QStringLiteral("T"));
+    control().setTE0ColumnPrimaryKey(Variant("id"));
+    const auto handlesOnTheControl = [&] {
+        return control().findChildren<korvane::typelib::AdoHandle*>().size();
+    };
+    const qsizetype before = handlesOnTheControl();
+
+    std::weak_ptr<ado::Recordset> first;
+    QPointer<QObject> firstHandle;
+    for (int i = 0; i < 10000; ++i) {
+        std::vector<Variant> args{Variant(42)};
+        const Variant result = call(0x60030032, args);  // FindPrimaryKey
+        auto* handle = qobject_cast<korvane::typelib::AdoHandle*>(result.toObject());
+        ASSERT_NE(handle, nullptr);
+        if (i == 0) {
+            first = handle->recordset();
+            firstHandle = handle;
+            EXPECT_EQ(handle->recordset()->fields()[1].Value(), Variant("answer"));
+            // sValue is not changed: the caller's Long comes back a Long.
+            EXPECT_EQ(args[0], Variant(42));
+        }
+    }
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(firstHandle.isNull());
+    EXPECT_EQ(handlesOnTheControl(), before);
+
+    // Held, it stays; a copy keeps it too; released, it goes.
+    std::vector<Variant> args{Variant("42")};
+    Variant held = call(0x60030032, args);
+    const std::shared_ptr<ado::Recordset> rs = qobject_cast<korvane::typelib::AdoHandle*>(held.toObject())->recordset();
+    std::weak_ptr<ado::Recordset> watch = rs;
+    QPointer<QObject> handle = held.toObject();
+    Variant copy = held;
+    held = Variant();
+    EXPECT_FALSE(handle.isNull());
+    EXPECT_EQ(copy.toObject(), handle.data());
+    copy = Variant();
+    EXPECT_TRUE(handle.isNull());
+    EXPECT_FALSE(watch.expired()) << "the recordset itself is still held here";
+    EXPECT_EQ(args[0], Variant("42"));
 }
 
 TEST_F(DispatchTest, MethodsRunAndWriteBackTheirReferences)
