@@ -19,6 +19,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 using korvane::ctlZEVRAToolbarA;
 using platform::Variant;
@@ -45,6 +48,50 @@ constexpr int RowGap = 8;
 QString trimmedText(const platform::TextBox* box)
 {
     return box->Text().trimmed();
+}
+
+// 2^63: the first whole number beyond the INTEGER columns.
+constexpr double WholeLimit = 9223372036854775808.0;
+
+// What a box shows of a field: a whole number with every digit, not in E notation.
+QString valueText(const Variant& value)
+{
+    if (value.isNull())
+        return QString();
+    if (value.type() == Variant::Type::Double) {
+        const double d = value.toDouble();
+        if (d == std::trunc(d) && d >= -WholeLimit && d < WholeLimit)
+            return QString::number(std::int64_t(d));
+    }
+    return value.toText();
+}
+
+// A typed whole number of 0 or more that an INTEGER column holds ("3000000000", "1e12").
+bool parseCount(const QString& text, std::int64_t& out)
+{
+    bool exact = false;
+    out = text.toLongLong(&exact);
+    if (!exact) {
+        double d = 0;
+        if (!Variant::parseNumber(text, d) || d != std::trunc(d) || !(d >= 0 && d < WholeLimit))
+            return false;
+        out = std::int64_t(d);
+    }
+    return out >= 0;
+}
+
+// A whole number bound as a 64-bit integer. Beyond a Long it goes as its digits, which
+// the column's INTEGER affinity stores (and compares) as exactly that integer.
+Variant wholeParameter(std::int64_t value)
+{
+    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
+        return Variant::longValue(std::int32_t(value));
+    return Variant(QString::number(value));
+}
+
+void notSaved(const QString& problem)
+{
+    platform::msgBox(problem, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("Not saved"));
 }
 
 } // namespace
@@ -133,21 +180,42 @@ void ItemsWindow::saveDesign()
 
 void ItemsWindow::GetRecord(std::shared_ptr<ado::Recordset>& rs)
 {
+    if (m_mode != Mode::Browse) {
+        // A move while an entry is open (the Alt keys move in any state).
+        if (boxTexts() != m_entryStart
+            && platform::msgBox(QStringLiteral("Discard the changes to this item?"), platform::MsgButtons::YesNo,
+                                platform::MsgIcon::Question, QStringLiteral("Unsaved changes"), 1)
+                   != platform::MsgResult::Yes)
+            return;
+        setMode(Mode::Browse);
+        m_toolbar->SetControls_Cancel();
+    }
+    showRecord(rs);
+}
+
+void ItemsWindow::showRecord(const std::shared_ptr<ado::Recordset>& rs)
+{
     if (!rs || rs->State() != ado::adStateOpen || rs->Bof() == platform::True || rs->Eof() == platform::True) {
         clearBoxes();
     } else {
         ado::Fields fields = rs->fields();
-        for (int i = 0; i < FieldCount; ++i) {
-            const Variant value = fields.Item(QLatin1String(columns[i].field)).Value();
-            m_boxes[i]->setText(value.isNull() ? QString() : value.toText());
-        }
+        for (int i = 0; i < FieldCount; ++i)
+            m_boxes[i]->setText(valueText(fields.Item(QLatin1String(columns[i].field)).Value()));
     }
     updateStatus();
 }
 
 void ItemsWindow::showCurrent()
 {
-    GetRecord(m_items);
+    showRecord(m_items);
+}
+
+QStringList ItemsWindow::boxTexts() const
+{
+    QStringList texts;
+    for (const platform::TextBox* box : m_boxes)
+        texts << box->Text();
+    return texts;
 }
 
 void ItemsWindow::clearBoxes()
@@ -183,17 +251,25 @@ void ItemsWindow::setMode(Mode mode)
 {
     m_mode = mode;
     const bool editable = mode != Mode::Browse;
-    for (int i = 0; i < FieldCount; ++i)
-        m_boxes[i]->setReadOnly(i == ItemID || !editable);
+    for (int i = 0; i < FieldCount; ++i) {
+        const bool readOnly = i == ItemID || !editable;
+        m_boxes[i]->setReadOnly(readOnly);
+        // A box that takes no typing shows the window's colour, as the style's read-only
+        // boxes do, and follows the palette.
+        m_boxes[i]->viewport()->setBackgroundRole(readOnly ? QPalette::Window : QPalette::Base);
+    }
     if (editable)
         m_boxes[Name]->setFocus();
 }
 
 void ItemsWindow::layoutFields()
 {
-    // The toolbar spans the window, as the extender's width of a top-docked control.
-    if (m_toolbar->width() != width())
+    // The toolbar spans the window, as the extender's width of a top-docked control, and
+    // lays out its status strip for that width.
+    if (m_toolbar->width() != width()) {
         m_toolbar->resize(width(), m_toolbar->height());
+        m_toolbar->SetStatusBar();
+    }
     const int top = m_toolbar->geometry().bottom() + 1 + Margin;
     for (int i = 0; i < FieldCount; ++i) {
         const int y = top + i * (RowHeight + RowGap);
@@ -229,17 +305,17 @@ bool ItemsWindow::eventFilter(QObject* watched, QEvent* event)
     return platform::Form::eventFilter(watched, event);
 }
 
-void ItemsWindow::moveToItem(const QVariant& itemId)
+bool ItemsWindow::moveToItem(const QString& itemId)
 {
     if (m_items->RecordCount() <= 0)
-        return;
+        return false;
     m_items->MoveFirst();
     while (m_items->Eof() == platform::False) {
-        if (m_items->fields().Item(QStringLiteral("ItemID")).Value().toText() == itemId.toString())
-            return;
+        if (valueText(m_items->fields().Item(QStringLiteral("ItemID")).Value()) == itemId)
+            return true;
         m_items->MoveNext();
     }
-    m_items->MoveLast();
+    return false;
 }
 
 // --- the toolbar's events ---
@@ -249,6 +325,7 @@ void ItemsWindow::onAfterNew()
     setMode(Mode::Adding);
     clearBoxes();
     m_boxes[Added]->setText(QDate::currentDate().toString(Qt::ISODate));
+    m_entryStart = boxTexts();
     updateStatus();
 }
 
@@ -260,69 +337,78 @@ void ItemsWindow::onAfterActionEdit()
         return;
     }
     setMode(Mode::Editing);
+    m_entryStart = boxTexts();
     updateStatus();
 }
 
 void ItemsWindow::onAfterSave()
 {
+    saveEntry();
+}
+
+void ItemsWindow::saveEntry()
+{
     const QString name = trimmedText(m_boxes[Name]);
     double price = 0;
-    double qty = 0;
+    std::int64_t qty = 0;
     const QDate added = QDate::fromString(trimmedText(m_boxes[Added]), Qt::ISODate);
-    QString problem;
     if (name.isEmpty())
-        problem = QStringLiteral("Every item needs a name.");
-    else if (!Variant::parseNumber(trimmedText(m_boxes[Price]), price) || price < 0)
-        problem = QStringLiteral("The price must be a number of 0 or more.");
-    else if (!Variant::parseNumber(trimmedText(m_boxes[Qty]), qty) || qty < 0 || qty != double(qint64(qty)))
-        problem = QStringLiteral("The quantity must be a whole number of 0 or more.");
-    else if (!added.isValid())
-        problem = QStringLiteral("The date must read as year-month-day, for example 2024-05-16.");
-    if (!problem.isEmpty()) {
-        platform::msgBox(problem, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                         QStringLiteral("Not saved"));
-        return;  // still in the new/edit state
-    }
+        return notSaved(QStringLiteral("Every item needs a name."));
+    if (!Variant::parseNumber(trimmedText(m_boxes[Price]), price) || !std::isfinite(price) || price < 0)
+        return notSaved(QStringLiteral("The price must be a number of 0 or more."));
+    if (!parseCount(trimmedText(m_boxes[Qty]), qty))
+        return notSaved(QStringLiteral("The quantity must be a whole number from 0 to %1.")
+                            .arg(std::numeric_limits<std::int64_t>::max()));
+    if (!added.isValid())
+        return notSaved(QStringLiteral("The date must read as year-month-day, for example 2024-05-16."));
+    const QString editedId = trimmedText(m_boxes[ItemID]);
+    bool numbered = false;
+    const std::int64_t itemId = editedId.toLongLong(&numbered);
+    if (m_mode == Mode::Editing && !numbered)
+        return notSaved(QStringLiteral("This item has no item number that can be saved."));
 
+    // Either statement hands back the number of the row it wrote, and no row when it wrote
+    // none: another writer cannot make this window show a row of theirs.
     auto command = ado::Command::create();
     command->setActiveConnection(m_connection);
     if (m_mode == Mode::Adding) {
-        command->setCommandText(QStringLiteral("INSERT INTO Items (Name, Price, Qty, Added) VALUES (?, ?, ?, ?)"));
+        command->setCommandText(QStringLiteral(
+            "INSERT INTO Items (Name, Price, Qty, Added) VALUES (?, ?, ?, ?) RETURNING ItemID"));
     } else {
-        command->setCommandText(
-            QStringLiteral("UPDATE Items SET Name = ?, Price = ?, Qty = ?, Added = ? WHERE ItemID = ?"));
+        command->setCommandText(QStringLiteral(
+            "UPDATE Items SET Name = ?, Price = ?, Qty = ?, Added = ? WHERE ItemID = ? RETURNING ItemID"));
     }
     command->appendParameter(Variant(name));
     command->appendParameter(Variant(price));
-    command->appendParameter(Variant::longValue(std::int32_t(qty)));
+    command->appendParameter(wholeParameter(qty));
     command->appendParameter(Variant(added.toString(Qt::ISODate)));
-    QVariant savedId = trimmedText(m_boxes[ItemID]);
     if (m_mode == Mode::Editing)
-        command->appendParameter(Variant::longValue(trimmedText(m_boxes[ItemID]).toInt()));
-    auto run = ado::Recordset::create();
-    run->Open(command, nullptr, ado::adOpenKeyset, ado::adLockPessimistic);
-
-    if (m_mode == Mode::Adding) {
-        auto last = ado::Recordset::create();
-        last->Open(QStringLiteral("SELECT MAX(ItemID) AS LastID FROM Items"), m_connection, ado::adOpenKeyset,
-                   ado::adLockPessimistic);
-        savedId = last->fields().Item(0).Value().toText();
+        command->appendParameter(wholeParameter(itemId));
+    auto written = ado::Recordset::create();
+    written->Open(command, nullptr, ado::adOpenKeyset, ado::adLockPessimistic);
+    if (written->RecordCount() <= 0) {
+        return notSaved(QStringLiteral("Item %1 is no longer in the database: nothing was saved. "
+                                       "Cancel, then Refresh to see the items as they are now.")
+                            .arg(editedId));
     }
+    const QString savedId = valueText(written->fields().Item(0).Value());
+
     setMode(Mode::Browse);
     m_toolbar->SetControls_Cancel();
     m_items->Requery();
-    moveToItem(savedId);
+    if (!moveToItem(savedId) && m_items->RecordCount() > 0)
+        m_items->MoveLast();
     showCurrent();
 }
 
 void ItemsWindow::onAfterActionRefresh()
 {
-    QVariant current;
+    QString current;
     if (m_items->Bof() == platform::False && m_items->Eof() == platform::False)
-        current = m_items->fields().Item(QStringLiteral("ItemID")).Value().toText();
+        current = valueText(m_items->fields().Item(QStringLiteral("ItemID")).Value());
     m_items->Requery();
-    if (current.isValid())
-        moveToItem(current);
+    if (!current.isEmpty() && !moveToItem(current))
+        m_items->MoveLast();
     showCurrent();
 }
 
@@ -359,12 +445,11 @@ void ItemsWindow::onAfterCancel()
 void ItemsWindow::onAfterActionDelete()
 {
     // The toolbar deleted through a statement of its own: the list here is stale.
-    const QVariant shown = trimmedText(m_boxes[ItemID]);
+    const QString shown = trimmedText(m_boxes[ItemID]);
     const std::int64_t row = m_items->currentRow();
     m_items->Requery();
-    moveToItem(shown);
     const std::int64_t count = m_items->rowCount();
-    if (count > 0 && m_items->fields().Item(QStringLiteral("ItemID")).Value().toText() != shown.toString()) {
+    if (!moveToItem(shown) && count > 0) {
         // The item shown is gone: its neighbour takes its place.
         m_items->MoveFirst();
         for (std::int64_t i = 0; i < std::min(row, count - 1); ++i)
@@ -378,13 +463,16 @@ void ItemsWindow::onAfterQueryFind(std::shared_ptr<ado::Recordset>& found)
     // GetRecord has shown the found item; browsing goes on from it.
     if (!found || found->State() != ado::adStateOpen || found->Eof() == platform::True)
         return;
-    moveToItem(found->fields().Item(QStringLiteral("ItemID")).Value().toText());
+    if (!moveToItem(valueText(found->fields().Item(QStringLiteral("ItemID")).Value())))
+        m_items->MoveLast();
     updateStatus();
 }
 
 void ItemsWindow::onAfterQueryQuery(std::shared_ptr<ado::Recordset>& result)
 {
-    const QVariant shown = trimmedText(m_boxes[ItemID]);
+    const QString shown = trimmedText(m_boxes[ItemID]);
+    // The first column of the row last clicked in the query window: the item to go to.
+    const QString chosen = m_toolbar->LV0ColumnPrimaryKey().toText();
     bool itemRows = result && result != m_items && result->State() == ado::adStateOpen;
     if (itemRows) {
         try {
@@ -400,13 +488,14 @@ void ItemsWindow::onAfterQueryQuery(std::shared_ptr<ado::Recordset>& result)
                == platform::MsgResult::Yes) {
         m_items = result;
         m_toolbar->setDBRecordset(m_items);
-        if (m_items->RecordCount() > 0)
+        if ((chosen.isEmpty() || !moveToItem(chosen)) && m_items->RecordCount() > 0)
             m_items->MoveFirst();
         showCurrent();
         return;
     }
     // The query window walked this list to its end and may have changed rows.
     m_items->Requery();
-    moveToItem(shown);
+    if ((chosen.isEmpty() || !moveToItem(chosen)) && !moveToItem(shown) && m_items->RecordCount() > 0)
+        m_items->MoveLast();
     showCurrent();
 }

@@ -5,7 +5,7 @@
 #include "platform/form.h"
 
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 
 #include <memory>
 
@@ -35,7 +35,9 @@ public:
 
     korvane::ctlZEVRAToolbarA* toolbar() const { return m_toolbar; }
 
-    // Shows the recordset's current row, or empty boxes at BOF or EOF.
+    // Shows the recordset's current row, or empty boxes at BOF or EOF. The toolbar moves
+    // in any state: while an entry is open, typed changes are discarded only when the user
+    // says so; otherwise they stay on screen, the entry stays open, and nothing is shown.
     Q_INVOKABLE void GetRecord(std::shared_ptr<ado::Recordset>& rs);
 
     // Writes the toolbar's four saved properties to the design file.
@@ -53,9 +55,14 @@ private:
     void layoutFields();
     void setMode(Mode mode);
     void clearBoxes();
+    void showRecord(const std::shared_ptr<ado::Recordset>& rs);
     void showCurrent();
     void updateStatus();
-    void moveToItem(const QVariant& itemId);
+    QStringList boxTexts() const;
+    // Puts the list on the item numbered `itemId`; false, with the list at its end, when
+    // it holds none.
+    bool moveToItem(const QString& itemId);
+    void saveEntry();
 
     // The toolbar's events that the host answers.
     void onAfterNew();
@@ -73,6 +80,8 @@ private:
     ado::ConnectionPtr m_connection;
     ado::RecordsetPtr m_items;
     Mode m_mode = Mode::Browse;
+    // The boxes as the entry opened, to tell typed changes from none.
+    QStringList m_entryStart;
 
     korvane::ctlZEVRAToolbarA* m_toolbar;
     platform::CommandButton* m_closeButton;

@@ -10,6 +10,7 @@
 #include "platform/textbox.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -40,6 +41,20 @@ protected:
     }
 
     korvane::ctlZEVRAToolbarA& toolbar() { return *window->toolbar(); }
+
+    // Shows the window as the demo does and makes it the active one, for keys and pixels.
+    void showActive()
+    {
+        window->Show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // A key press as the user makes it: to the window, which hands it to its focus widget.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    }
 
     platform::TextBox& box(const char* field)
     {
