@@ -26,12 +26,24 @@ void Label::setForeColor(OleColor color)
     applyColors();
 }
 
+void Label::setMinimumContrast(double ratio)
+{
+    m_minimumContrast = ratio;
+    applyColors();
+}
+
 void Label::applyColors()
 {
+    const QColor back = toQColor(m_backColor);
+    QColor fore = toQColor(m_foreColor);
+    if (m_minimumContrast > 0)
+        fore = readableOn(fore, back, m_minimumContrast);
     QPalette colors = palette();
-    colors.setColor(QPalette::Window, toQColor(m_backColor));
-    colors.setColor(QPalette::WindowText, toQColor(m_foreColor));
+    colors.setColor(QPalette::Window, back);
+    colors.setColor(QPalette::WindowText, fore);
+    m_applyingColors = true;
     setPalette(colors);
+    m_applyingColors = false;
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event)
@@ -50,8 +62,9 @@ void Label::mouseDoubleClickEvent(QMouseEvent* event)
 
 void Label::changeEvent(QEvent* event)
 {
-    // System colours follow the application palette.
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // System colours follow the application palette, which reaches a widget as a change
+    // of its own palette; the one set below is not such a change.
+    if (event->type() == QEvent::PaletteChange && !m_applyingColors)
         applyColors();
     QLabel::changeEvent(event);
 }

@@ -24,6 +24,11 @@ public:
     void setBackColor(OleColor color);
     OleColor ForeColor() const { return m_foreColor; }
     void setForeColor(OleColor color);
+    // The least contrast (WCAG ratio, 1 to 21) the text keeps against its background,
+    // whatever the palette: where ForeColor gives less, the text is drawn darker or
+    // lighter until it reaches it. ForeColor itself is kept. 0, the default, is off.
+    double minimumContrast() const { return m_minimumContrast; }
+    void setMinimumContrast(double ratio);
 
 signals:
     void Click();
@@ -39,6 +44,8 @@ private:
 
     OleColor m_backColor = sysButtonFace;
     OleColor m_foreColor = SystemColorFlag | 18;  // button text
+    double m_minimumContrast = 0;
+    bool m_applyingColors = false;
 };
 
 } // namespace platform

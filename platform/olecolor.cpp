@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cmath>
 
 namespace platform {
 
@@ -72,6 +73,51 @@ QColor toQColor(OleColor color)
         return resolved;
     }
     return QColor(int(color & 0xff), int((color >> 8) & 0xff), int((color >> 16) & 0xff));
+}
+
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) + 0.0722 * linear(color.blue());
+}
+
+QColor mixed(const QColor& from, const QColor& to, double t)
+{
+    const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()));
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& text, const QColor& background, double ratio)
+{
+    if (contrastRatio(text, background) >= ratio)
+        return text;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    QColor target = relativeLuminance(text) <= relativeLuminance(background) ? black : white;
+    if (contrastRatio(target, background) < ratio)
+        target = target == black ? white : black;
+    // The contrast grows steadily on the way to the target: the least step that reaches it.
+    double low = 0;
+    double high = 1;
+    for (int i = 0; i < 24; ++i) {
+        const double t = (low + high) / 2;
+        (contrastRatio(mixed(text, target, t), background) >= ratio ? high : low) = t;
+    }
+    return mixed(text, target, high);
 }
 
 void setBackground(QWidget* widget, OleColor color)

@@ -25,6 +25,14 @@ inline constexpr OleColor rgb(int r, int g, int b)
 // application palette (Windows system-colour indexes).
 QColor toQColor(OleColor color);
 
+// The WCAG contrast ratio of two colours: 1 (alike) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+
+// `text`, or the nearest colour towards black or white (its own side of `background`
+// first) that gives at least `ratio` against `background`; `ratio` at most 4.58, which
+// black or white reach on any background.
+QColor readableOn(const QColor& text, const QColor& background, double ratio);
+
 // Fills `widget`'s background with `color`, as a BackColor property does.
 void setBackground(QWidget* widget, OleColor color);
 

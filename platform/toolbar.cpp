@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -24,6 +25,23 @@ namespace {
 
 constexpr int GapWidth = 8;
 constexpr int DefaultPictureSize = 16;
+
+// A picture smaller than the picture area, centred on a transparent one of the area's
+// size: the style puts a caption under the pixmap it draws, so a smaller one would lift
+// its caption above the others.
+QPixmap centredIn(const QPixmap& picture, const QSize& area)
+{
+    const QSize size = picture.deviceIndependentSize().toSize();
+    if (picture.isNull() || size == area || size.width() > area.width() || size.height() > area.height())
+        return picture;
+    const qreal ratio = picture.devicePixelRatio();
+    QPixmap canvas(area * ratio);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawPixmap(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), picture);
+    return canvas;
+}
 
 // A tool button whose arrow opens its list without a nested event loop: QToolButton
 // itself would run QMenu::exec, and a modal wait has no place in a control.
@@ -398,13 +416,14 @@ QIcon Toolbar::iconFor(const ToolbarButton* button) const
     const int index = imageIndexOf(button);
     if (index == 0)
         return {};
+    const QSize area = iconSize();
     QIcon icon;
-    icon.addPixmap(m_imageList.list->pictureAt(index), QIcon::Normal);
+    icon.addPixmap(centredIn(m_imageList.list->pictureAt(index), area), QIcon::Normal);
     // Without a second list Qt greys the normal picture itself.
     if (m_disabledImageList.list) {
         const QPixmap disabled = m_disabledImageList.list->pictureAt(index);
         if (!disabled.isNull())
-            icon.addPixmap(disabled, QIcon::Disabled);
+            icon.addPixmap(centredIn(disabled, area), QIcon::Disabled);
     }
     return icon;
 }

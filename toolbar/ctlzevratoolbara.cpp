@@ -132,6 +132,8 @@ void ctlZEVRAToolbarA::buildDesign()
     lblStatusCaption->Move(0, 0, 10215, 975);
     lblStatusCaption->setBackColor(platform::sysInactiveCaption);
     lblStatusCaption->setForeColor(platform::sysActiveCaption);
+    // Small bold text: it stays readable where the palette's two captions are too alike.
+    lblStatusCaption->setMinimumContrast(4.5);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(8.25);
     font.setWeight(QFont::Bold);

@@ -14,6 +14,12 @@
 
 #include <memory>
 
+// Qt's own dialogs and modal loops in place of the scripted desktop, for as long as it lives.
+struct RealDialogs {
+    platform::Desktop* scripted = platform::Desktop::install(nullptr);
+    ~RealDialogs() { platform::Desktop::install(scripted); }
+};
+
 // The demo window, loaded, over a sample database made afresh in a data folder of its own.
 class DemoWindowTest : public ::testing::Test {
 protected:

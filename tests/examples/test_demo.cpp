@@ -6,7 +6,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -38,6 +41,59 @@ TEST_F(DemoTest, TheFirstRunMakesTheSampleAndShowsItsFirstItem)
     EXPECT_EQ(ensureSampleDatabase(), databasePath);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Items")), QStringList{QStringLiteral("10")});
 }
+
+TEST_F(DemoTest, TheFirstRunLeavesOnlyTheCompleteSampleInTheFolder)
+{
+    const QDir folder = QFileInfo(databasePath).dir();
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{QStringLiteral("sample.db")})
+        << "made under another name and renamed: no temporary file stays";
+}
+
+struct BrokenSample {
+    const char* name;
+    QByteArray bytes;  // the file's content, or SQL when `sql` is set
+    bool sql;
+};
+
+class BrokenSamples : public DemoTest, public ::testing::WithParamInterface<BrokenSample> {};
+
+TEST_P(BrokenSamples, AreReportedWithTheCommandThatStartsAfresh)
+{
+    window.reset();
+    ASSERT_TRUE(QFile::remove(databasePath));
+    if (GetParam().sql) {
+        auto connection = ado::Connection::create();
+        connection->Open(QStringLiteral("Data Source=%1;Mode=Create").arg(ado::Connection::quoted(databasePath)));
+        connection->Execute(QString::fromUtf8(GetParam().bytes));
+    } else {
+        QFile file(databasePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().bytes);
+    }
+
+    const std::optional<platform::Error> error = errorOf([] { ensureSampleDatabase(); });
+    ASSERT_TRUE(error.has_value());
+    const QString command = QStringLiteral("rm -- '%1'").arg(databasePath);
+    EXPECT_TRUE(error->description().contains(QStringLiteral("is not a sample Items database")))
+        << error->description().toStdString();
+    EXPECT_TRUE(error->description().endsWith(command)) << error->description().toStdString();
+
+    // What the report says to do gives a fresh sample at the next start.
+    ASSERT_TRUE(QFile::remove(databasePath));
+    EXPECT_EQ(ensureSampleDatabase(), databasePath);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Items")), QStringList{QStringLiteral("36")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenSamples,
+    ::testing::Values(BrokenSample{"Empty", QByteArray(), false},
+                      BrokenSample{"NoDatabase", QByteArray("these are not the bytes of a database\n"), false},
+                      BrokenSample{"NoItemsTable", QByteArray("CREATE TABLE Other (A INTEGER)"), true},
+                      BrokenSample{"ItemsWithoutQty",
+                                   QByteArray("CREATE TABLE Items (ItemID INTEGER PRIMARY KEY, Name TEXT, Price REAL, "
+                                              "Added DATE)"),
+                                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DemoTest, TheToolbarsMovesShowEachRecord)
 {

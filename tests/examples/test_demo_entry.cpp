@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 using platform::MsgResult;
 
@@ -31,12 +32,6 @@ protected:
         connection->Open(QStringLiteral("Data Source=") + ado::Connection::quoted(databasePath));
         connection->Execute(QLatin1String(sql));
     }
-};
-
-// Qt's own dialogs in place of the scripted desktop, for as long as it lives.
-struct RealDialogs {
-    platform::Desktop* scripted = platform::Desktop::install(nullptr);
-    ~RealDialogs() { platform::Desktop::install(scripted); }
 };
 
 // ---------------------------------------------------------------- a move while an entry is open
@@ -141,14 +136,20 @@ TEST_F(DemoEntryTest, TheDiscardQuestionIsARealMessageBox)
     QTest::keyClicks(&box("Qty"), QStringLiteral("1"));
 
     QStringList answered;
-    auto answer = [&](QMessageBox::StandardButton button) {
-        QMetaObject::invokeMethod(qApp, [&answered, button] {
+    // Clicks `button` of the next message box once it waits in its own loop.
+    auto answer = [&answered](QMessageBox::StandardButton button) {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, &answered, button] {
             auto* messageBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(messageBox, nullptr);
+            if (!messageBox)
+                return;
+            poll->deleteLater();
+            poll->stop();
             answered << messageBox->text();
             EXPECT_EQ(messageBox->defaultButton(), messageBox->button(QMessageBox::No));
             messageBox->button(button)->click();
-        }, Qt::QueuedConnection);
+        });
+        poll->start(10);
     };
     answer(QMessageBox::No);
     press(Qt::Key_Right, Qt::AltModifier);

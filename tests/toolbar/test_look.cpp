@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -58,6 +59,16 @@ bool allVisiblePixelsGrey(const QImage& picture, QString* where = nullptr)
 bool samePixels(const QImage& a, const QImage& b)
 {
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// `picture` as a button draws it: centred in a picture area of `area`.
+QImage centred(const QImage& picture, const QSize& area)
+{
+    QImage canvas(area, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(QPoint((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2), picture);
+    return canvas;
 }
 
 // A control on its host, not shown unless the test shows it.
@@ -185,13 +196,14 @@ TEST_P(IconSize, DisabledButtonsDrawTheGreyPicture)
         const QImage drawn = tool->icon()
                                  .pixmap(tool->iconSize(), disabled ? QIcon::Disabled : QIcon::Normal)
                                  .toImage();
-        const QImage expected = (disabled ? grey : colour)->ListImages(i + 1).Picture.toImage();
+        const QImage expected = centred((disabled ? grey : colour)->ListImages(i + 1).Picture.toImage(), tool->iconSize());
         EXPECT_TRUE(samePixels(drawn, expected)) << commandKeys[i];
         // And the other way round once the state turns.
         const QImage other = tool->icon()
                                  .pixmap(tool->iconSize(), disabled ? QIcon::Normal : QIcon::Disabled)
                                  .toImage();
-        EXPECT_TRUE(samePixels(other, (disabled ? colour : grey)->ListImages(i + 1).Picture.toImage()))
+        EXPECT_TRUE(samePixels(other, centred((disabled ? colour : grey)->ListImages(i + 1).Picture.toImage(),
+                                              tool->iconSize())))
             << commandKeys[i];
     }
 }
