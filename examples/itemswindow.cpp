@@ -50,43 +50,18 @@ QString trimmedText(const platform::TextBox* box)
     return box->Text().trimmed();
 }
 
-// 2^63: the first whole number beyond the INTEGER columns.
-constexpr double WholeLimit = 9223372036854775808.0;
-
-// What a box shows of a field: a whole number with every digit, not in E notation.
+// What a box shows of a field; whole numbers come with every digit.
 QString valueText(const Variant& value)
 {
-    if (value.isNull())
-        return QString();
-    if (value.type() == Variant::Type::Double) {
-        const double d = value.toDouble();
-        if (d == std::trunc(d) && d >= -WholeLimit && d < WholeLimit)
-            return QString::number(std::int64_t(d));
-    }
-    return value.toText();
+    return value.isNull() ? QString() : value.toText();
 }
 
 // A typed whole number of 0 or more that an INTEGER column holds ("3000000000", "1e12").
 bool parseCount(const QString& text, std::int64_t& out)
 {
-    bool exact = false;
-    out = text.toLongLong(&exact);
-    if (!exact) {
-        double d = 0;
-        if (!Variant::parseNumber(text, d) || d != std::trunc(d) || !(d >= 0 && d < WholeLimit))
-            return false;
-        out = std::int64_t(d);
-    }
-    return out >= 0;
-}
-
-// A whole number bound as a 64-bit integer. Beyond a Long it goes as its digits, which
-// the column's INTEGER affinity stores (and compares) as exactly that integer.
-Variant wholeParameter(std::int64_t value)
-{
-    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
-        return Variant::longValue(std::int32_t(value));
-    return Variant(QString::number(value));
+    const Variant::ExactNumber number = Variant::parseExact(text);
+    out = number.whole;
+    return number.kind == Variant::ExactNumber::Kind::Whole && number.whole >= 0;
 }
 
 void notSaved(const QString& problem)
@@ -362,9 +337,9 @@ void ItemsWindow::saveEntry()
     if (!added.isValid())
         return notSaved(QStringLiteral("The date must read as year-month-day, for example 2024-05-16."));
     const QString editedId = trimmedText(m_boxes[ItemID]);
-    bool numbered = false;
-    const std::int64_t itemId = editedId.toLongLong(&numbered);
-    if (m_mode == Mode::Editing && !numbered)
+    const Variant::ExactNumber itemNumber = Variant::parseExact(editedId);
+    const std::int64_t itemId = itemNumber.whole;
+    if (m_mode == Mode::Editing && itemNumber.kind != Variant::ExactNumber::Kind::Whole)
         return notSaved(QStringLiteral("This item has no item number that can be saved."));
 
     // Either statement hands back the number of the row it wrote, and no row when it wrote
@@ -380,10 +355,10 @@ void ItemsWindow::saveEntry()
     }
     command->appendParameter(Variant(name));
     command->appendParameter(Variant(price));
-    command->appendParameter(wholeParameter(qty));
+    command->appendParameter(Variant::wholeNumber(qty));
     command->appendParameter(Variant(added.toString(Qt::ISODate)));
     if (m_mode == Mode::Editing)
-        command->appendParameter(wholeParameter(itemId));
+        command->appendParameter(Variant::wholeNumber(itemId));
     auto written = ado::Recordset::create();
     written->Open(command, nullptr, ado::adOpenKeyset, ado::adLockPessimistic);
     if (written->RecordCount() <= 0) {

@@ -204,24 +204,27 @@ INSTANTIATE_TEST_SUITE_P(
     Typed, Quantities,
     ::testing::Values(QuantityCase{"3000000000", "3000000000"}, QuantityCase{"2147483648", "2147483648"},
                       QuantityCase{"1e12", "1000000000000"},
+                      QuantityCase{"9007199254740993", "9007199254740993"},
+                      QuantityCase{"9223372036854775807", "9223372036854775807"},
                       QuantityCase{"9223372036854775808", nullptr}, QuantityCase{"1e19", nullptr},
                       QuantityCase{"-1", nullptr}, QuantityCase{"2.5", nullptr}));
 
 TEST_F(DemoEntryTest, AnItemNumberedBeyond32BitsIsEditedInPlace)
 {
-    otherWriter("INSERT INTO Items VALUES (5000000000, 'Far item', 1, 3000000000, '2024-01-01')");
+    // Beyond 2^53 too, where a Double between would skip to a neighbour.
+    otherWriter("INSERT INTO Items VALUES (9007199254740993, 'Far item', 1, 3000000000, '2024-01-01')");
     clickButton(toolbar(), QStringLiteral("action"));  // Refresh
     clickButton(toolbar(), QStringLiteral("last"));
-    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("5000000000"));
+    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("9007199254740993"));
     EXPECT_EQ(box("Qty").Text(), QStringLiteral("3000000000"));
 
     chooseButtonMenu(toolbar(), QStringLiteral("action"), QStringLiteral("edit"));
     box("Qty").setText(QStringLiteral("3000000001"));
     clickButton(toolbar(), QStringLiteral("save"));
     EXPECT_TRUE(desktop.boxes().empty());
-    EXPECT_EQ(rows(QStringLiteral("SELECT ItemID, Qty FROM Items WHERE ItemID > 36")),
-              QStringList{QStringLiteral("5000000000|3000000001")});
-    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("5000000000"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CAST(ItemID AS TEXT), Qty FROM Items WHERE ItemID > 36")),
+              QStringList{QStringLiteral("9007199254740993|3000000001")});
+    EXPECT_EQ(box("ItemID").Text(), QStringLiteral("9007199254740993"));
     EXPECT_FALSE(enabled("save"));
 }
 
