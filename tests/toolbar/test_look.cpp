@@ -64,9 +64,12 @@ bool samePixels(const QImage& a, const QImage& b)
 // `picture` as a button draws it: centred in a picture area of `area`.
 QImage centred(const QImage& picture, const QSize& area)
 {
-    QImage canvas(area, QImage::Format_ARGB32);
+    if (picture.size() == area)
+        return picture;
+    QImage canvas(area, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2), picture);
     return canvas;
 }
