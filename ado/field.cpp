@@ -6,6 +6,7 @@
 
 #include "platform/valuetext.h"
 
+#include <QByteArrayView>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -224,6 +225,124 @@ platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, 
     return Variant::null();
 }
 
+namespace {
+
+using TextForm = Field::TextForm;
+
+template <class Write, class Value>
+TextForm appendWritten(std::string& out, Write write, Value value)
+{
+    char buf[platform::valuetext::MaxNumberText];
+    out.append(buf, std::size_t(write(buf, value) - buf));
+    return TextForm::Text;
+}
+
+TextForm appendDouble(std::string& out, double v)
+{
+    return v == 0.0 ? TextForm::Empty : appendWritten(out, platform::valuetext::writeDouble, v);
+}
+
+TextForm appendDate(std::string& out, double oa)
+{
+    return oa == 0.0 ? TextForm::Empty : appendWritten(out, platform::valuetext::writeDate, oa);
+}
+
+TextForm appendBoolean(std::string& out, bool on)
+{
+    if (!on)
+        return TextForm::Empty;  // False is 0
+    out.append("True");
+    return TextForm::Text;
+}
+
+TextForm appendCurrency(std::string& out, double v)
+{
+    if (std::fabs(v) > currencyLimit)
+        return appendDouble(out, v);
+    const std::int64_t scaled = std::llround(v * 10000.0);
+    return scaled == 0 ? TextForm::Empty : appendWritten(out, platform::valuetext::writeCurrency, scaled);
+}
+
+// What the Variant itself gives: the road for the values that the shortcuts below leave out.
+TextForm appendVariantText(std::string& out, const platform::Variant& value)
+{
+    if (value.equalsEmpty())
+        return TextForm::Empty;
+    out.append(value.toText().toStdString());
+    return TextForm::Text;
+}
+
+} // namespace
+
+// The same decisions as makeValue, each value written as the text its Variant would give.
+TextForm appendValueText(const RowStore& rows, std::int64_t row, int column, std::int32_t type, std::string& out)
+{
+    const RowStore::Cell cell = rows.cell(row, column);
+    switch (cell.kind) {
+    case RowStore::Kind::Null:
+        return TextForm::Empty;
+    case RowStore::Kind::Text: {
+        const std::string_view text = rows.bytesOf(cell);
+        if (text.empty())
+            return TextForm::Empty;
+        // Valid UTF-8 reads back as it stands.
+        if (QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8()) {
+            out.append(text);
+            return TextForm::Text;
+        }
+        return appendVariantText(out, makeValue(rows, row, column, type));
+    }
+    case RowStore::Kind::Blob: {
+        // The bytes as Latin-1 characters, as the Variant's text shows them.
+        for (const char c : rows.bytesOf(cell)) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80) {
+                out.push_back(char(b));
+            } else {
+                out.push_back(char(0xC0 | (b >> 6)));
+                out.push_back(char(0x80 | (b & 0x3F)));
+            }
+        }
+        return TextForm::Incomparable;
+    }
+    case RowStore::Kind::Date:
+    case RowStore::Kind::DateOnly:
+        return appendDate(out, RowStore::realOf(cell));
+    case RowStore::Kind::Integer: {
+        const std::int64_t v = RowStore::integerOf(cell);
+        switch (type) {
+        case adBoolean:
+            return appendBoolean(out, v != 0);
+        case adCurrency:
+            return appendCurrency(out, double(v));
+        case adDate:
+            return appendDate(out, double(v));
+        case adSingle:
+        case adDouble:
+            return appendDouble(out, double(v));
+        default:
+            break;
+        }
+        // An Integer, Long or LongLong: digits over the whole range.
+        return v == 0 ? TextForm::Empty : appendWritten(out, platform::valuetext::writeInteger, v);
+    }
+    case RowStore::Kind::Real: {
+        const double v = RowStore::realOf(cell);
+        switch (type) {
+        case adBoolean:
+            return appendBoolean(out, v != 0);
+        case adCurrency:
+            return appendCurrency(out, v);
+        case adDate:
+            return appendDate(out, v);
+        default:
+            return appendDouble(out, v);
+        }
+    }
+    }
+    return TextForm::Empty;
+}
+
 const ColumnInfo& Recordset::Impl::column(std::int32_t index) const
 {
     if (!open)
@@ -250,6 +369,15 @@ platform::Variant Field::Value() const
     if (d.bof() || d.eof())
         throw errors::noCurrentRecord();
     return makeValue(d.rows, d.position, m_index, column.type);
+}
+
+Field::TextForm Field::appendText(std::string& out) const
+{
+    const auto& d = *m_rs->d;
+    const ColumnInfo& column = d.column(m_index);
+    if (d.bof() || d.eof())
+        throw errors::noCurrentRecord();
+    return appendValueText(d.rows, d.position, m_index, column.type, out);
 }
 
 std::int32_t Fields::Count() const

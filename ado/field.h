@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace ado {
 
@@ -24,6 +25,14 @@ public:
     std::int32_t Type() const;     // DataType code
     // The value of the current row; 3021 at BOF or EOF, 3704 on a closed recordset.
     platform::Variant Value() const;
+
+    // The value of the current row as a list shows it, without building a Variant:
+    // Empty when Value().equalsEmpty() (nothing is written), else Text, with the UTF-8 of
+    // Value().toText() appended to `out`, byte for byte. Raw bytes, which cannot be
+    // compared with Empty, append their text and give Incomparable. Throws what Value()
+    // and toText() throw (6 "Overflow" for a date beyond the calendar).
+    enum class TextForm { Text, Empty, Incomparable };
+    TextForm appendText(std::string& out) const;
 
 private:
     const Recordset* m_rs;

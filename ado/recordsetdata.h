@@ -19,6 +19,9 @@ std::int32_t typeOfValue(RowStore::Kind kind);
 
 // The value of one stored cell, as a column of type `type` gives it.
 platform::Variant makeValue(const RowStore& rows, std::int64_t row, int column, std::int32_t type);
+// The text of that value, as Field::appendText gives it.
+Field::TextForm appendValueText(const RowStore& rows, std::int64_t row, int column, std::int32_t type,
+                                std::string& out);
 
 struct Recordset::Impl {
     ConnectionPtr connection;

@@ -19,6 +19,8 @@
 #include "platform/toolbar.h"
 #include "platform/twips.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,8 +41,6 @@ QStringView trimBlanks(QStringView text)
         --end;
     return text.mid(begin, end - begin);
 }
-
-const QString Blank = QStringLiteral(" ");
 
 } // namespace
 
@@ -250,11 +250,11 @@ void frmQueryA::FillLVControl()
     platform::trap(procedure, [&] { recordset().MoveFirst(); });
     platform::trap(procedure, [&] { list->reserveRows(recordCount); });
 
-    // A row's texts go to the list in one piece; a Variant is made per value only to
-    // apply the environment's empty rule and text form.
+    // A row's texts go to the list in one piece, straight from the recordset's store as
+    // UTF-8: no Variant and no QString per value, the same texts and the same empty rule.
     const std::size_t columns = fields.size();
-    std::vector<QString> texts(columns);
-    std::vector<QStringView> cells(columns);
+    std::vector<std::string> texts(columns);
+    std::vector<std::string_view> cells(columns);
     ado::Recordset& r = *rs;
     for (;;) {
         bool eof = true;
@@ -264,19 +264,22 @@ void frmQueryA::FillLVControl()
             break;
 
         for (std::size_t i = 0; i < columns; ++i) {
-            platform::Variant value;
-            bool empty = false;
-            platform::trap(procedure, [&] { value = fields[i].Value(); });
-            // A value that cannot be compared with Empty (raw bytes) shows the box and
-            // is shown by its text all the same.
-            platform::trap(procedure, [&] { empty = value.equalsEmpty(); });
-            QString& text = texts[i];
-            text = empty && i == 0 ? Blank : QString();
-            if (!empty)
-                platform::trap(procedure, [&] { text = value.toText(); });
+            std::string& text = texts[i];
+            text.clear();
+            auto form = ado::Field::TextForm::Text;
+            // A value whose text cannot be made (a date beyond the calendar) shows its box
+            // and an unset cell.
+            if (!platform::trap(procedure, [&] { form = fields[i].appendText(text); }))
+                text.clear();
+            // A value that cannot be compared with Empty (raw bytes) shows the box and is
+            // shown by its text all the same.
+            if (form == ado::Field::TextForm::Incomparable)
+                platform::trap(procedure, [] { throw platform::Error::typeMismatch(); });
+            if (form == ado::Field::TextForm::Empty && i == 0)
+                text = " ";
             cells[i] = text;
         }
-        platform::trap(procedure, [&] { list->addRow(cells); });
+        platform::trap(procedure, [&] { list->addRowUtf8(cells); });
 
         if (!platform::trap(procedure, [&] { r.MoveNext(); }))
             return;

@@ -271,3 +271,65 @@ TEST(Fields, ManyRowsOfMixedValuesReadBack)
 }
 
 } // namespace
+
+// The list's direct text path against the Variant path: for every value, Empty exactly
+// when Value().equalsEmpty(), else the UTF-8 of Value().toText(), byte for byte.
+TEST(Fields, AppendTextWritesWhatTheVariantShows)
+{
+    const struct {
+        const char* declared;
+        const char* stored;  // an SQL literal
+    } cases[] = {
+        {"INTEGER", "42"}, {"INTEGER", "0"}, {"INTEGER", "-2147483648"}, {"INTEGER", "2147483647"},
+        {"INTEGER", "2147483648"}, {"INTEGER", "3000000000"}, {"INTEGER", "9007199254740993"},
+        {"INTEGER", "9223372036854775807"}, {"INTEGER", "-9223372036854775808"}, {"INTEGER", "2.5"},
+        {"INTEGER", "NULL"}, {"INTEGER", "'abc'"}, {"SMALLINT", "7"}, {"SMALLINT", "70000"},
+        {"SMALLINT", "0"}, {"TINYINT", "200"}, {"DECIMAL(10,2)", "12.5"}, {"REAL", "1.5"},
+        {"REAL", "0.0"}, {"REAL", "-0.0"}, {"REAL", "1e300"}, {"REAL", "1e-7"}, {"REAL", "123456789012345678"},
+        {"REAL", "0.1"}, {"REAL", "-2.25"}, {"DOUBLE", "3"}, {"DOUBLE", "1e15"}, {"SINGLE", "3"},
+        {"BIT", "1"}, {"BIT", "0"}, {"BOOLEAN", "-1"}, {"BOOLEAN", "0.5"}, {"YESNO", "0"},
+        {"CURRENCY", "12"}, {"CURRENCY", "0"}, {"MONEY", "12.3456"}, {"MONEY", "0.1"}, {"MONEY", "-7.5"},
+        {"MONEY", "0.00001"}, {"MONEY", "1e18"}, {"DATE", "'2020-01-02'"}, {"DATETIME", "'2020-01-02 12:00:00'"},
+        {"DATETIME", "'1899-12-29 06:00:00'"}, {"DATETIME", "'1899-12-30 00:00:00'"}, {"DATE", "43832.5"},
+        {"DATE", "0"}, {"DATE", "0.25"}, {"DATE", "'2020-02-30'"}, {"DATE", "'next week'"},
+        {"TEXT", "'Grüße'"}, {"TEXT", "''"}, {"TEXT", "' '"}, {"TEXT", "'0'"}, {"TEXT", "'\U0001F600 smile'"},
+        {"TEXT", "CAST(x'efbbbf616263' AS TEXT)"}, {"TEXT", "CAST(x'efbbbf' AS TEXT)"},
+        {"TEXT", "CAST(x'61ff62' AS TEXT)"}, {"VARCHAR(5)", "12"}, {"MEMO", "'line 1\nline 2'"},
+        {"TEXT", "12.5"}, {"JSON", "7"}, {"JSON", "'x'"},
+        {"BLOB", "x'00ff10'"}, {"BLOB", "x''"}, {"BLOB", "x'41e9'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " " + c.stored);
+        SqliteFixture db(QStringLiteral("CREATE TABLE t(v %1); INSERT INTO t VALUES(%2);")
+                             .arg(QString::fromUtf8(c.declared), QString::fromUtf8(c.stored)));
+        auto rs = Recordset::create();
+        rs->Open(QStringLiteral("SELECT v FROM t"), db.connection(), ado::adOpenKeyset);
+        const ado::Field field = rs->fields()[0];
+        const Variant value = field.Value();
+        std::string text = "kept|";  // appended to, never replaced
+        const ado::Field::TextForm form = field.appendText(text);
+        if (value.type() == Variant::Type::Bytes) {
+            EXPECT_EQ(form, ado::Field::TextForm::Incomparable);
+            EXPECT_THROW(value.equalsEmpty(), platform::Error);
+        } else if (value.equalsEmpty()) {
+            EXPECT_EQ(form, ado::Field::TextForm::Empty);
+            EXPECT_EQ(text, "kept|");
+            continue;
+        } else {
+            EXPECT_EQ(form, ado::Field::TextForm::Text);
+        }
+        EXPECT_EQ(text, "kept|" + value.toText().toStdString());
+    }
+}
+
+TEST(Fields, AppendTextOfADateBeyondTheCalendarThrowsLikeToText)
+{
+    SqliteFixture db(QStringLiteral("CREATE TABLE t(v DATE); INSERT INTO t VALUES(1e9);"));
+    auto rs = Recordset::create();
+    rs->Open(QStringLiteral("SELECT v FROM t"), db.connection(), ado::adOpenKeyset);
+    std::string text;
+    EXPECT_EQ(errorNumber([&] { rs->fields()[0].Value().toText(); }), 6);
+    EXPECT_EQ(errorNumber([&] { rs->fields()[0].appendText(text); }), 6);
+    rs->MoveNext();
+    EXPECT_EQ(errorNumber([&] { rs->fields()[0].appendText(text); }), 3021) << "no current record at EOF";
+}
