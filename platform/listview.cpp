@@ -2,14 +2,12 @@
 
 #include "errorbox.h"
 #include "keys.h"
+#include "recordview.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,72 +17,6 @@ namespace platform {
 namespace {
 
 Error controlDeleted() { return Error(35605, QStringLiteral("Control has been deleted.")); }
-
-// The selection model answers isSelected by walking all of its ranges, and the tree asks
-// once a cell: after a search that selected thousands of scattered rows every paint took
-// a tenth of a second. The model keeps a flag a row, so rows are drawn from it.
-class RecordTree : public QTreeView {
-public:
-    RecordTree(ListViewModel* model, QWidget* parent)
-        : QTreeView(parent), m_model(model)
-    {
-    }
-
-protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QHeaderView* head = header();
-        const int count = head->count();
-        m_sections.clear();
-        for (int visual = 0; visual < count; ++visual) {
-            const int logical = head->logicalIndex(visual);
-            if (!head->isSectionHidden(logical))
-                m_sections.push_back(logical);
-        }
-        if (m_sections.empty())
-            return;
-
-        QStyleOptionViewItem opt = option;
-        opt.showDecorationSelected = true;  // whole rows are selected
-        if (m_model->isSelected(m_model->rowAt(index.row())))
-            opt.state |= QStyle::State_Selected;
-        opt.palette.setCurrentColorGroup(!(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                         : (opt.state & QStyle::State_Active) ? QPalette::Active
-                                                                              : QPalette::Inactive);
-        const QStyle::State state = opt.state;
-        const std::size_t last = m_sections.size() - 1;
-        for (std::size_t i = 0; i < m_sections.size(); ++i) {
-            const int logical = m_sections[i];
-            const QModelIndex cell = m_model->index(index.row(), logical);
-            opt.state = state;
-            opt.rect = QRect(columnViewportPosition(logical), option.rect.y(), head->sectionSize(logical),
-                             option.rect.height());
-            opt.viewItemPosition = last == 0 ? QStyleOptionViewItem::OnlyOne
-                : i == 0                     ? QStyleOptionViewItem::Beginning
-                : i == last                  ? QStyleOptionViewItem::End
-                                             : QStyleOptionViewItem::Middle;
-            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, painter, this);
-            itemDelegateForIndex(cell)->paint(painter, opt, cell);
-        }
-
-        const QModelIndex current = currentIndex();
-        if (hasFocus() && current.isValid() && current.row() == index.row()) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(option);
-            focus.state |= QStyle::State_KeyboardFocusChange;
-            focus.backgroundColor = option.palette.color(
-                QPalette::Normal, (state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Base);
-            const int left = columnViewportPosition(m_sections.front());
-            const int right = columnViewportPosition(m_sections.back()) + head->sectionSize(m_sections.back());
-            focus.rect = QRect(left, option.rect.y(), right - left, option.rect.height());
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter);
-        }
-    }
-
-private:
-    ListViewModel* m_model;
-    mutable std::vector<int> m_sections;
-};
 
 } // namespace
 
@@ -221,24 +153,17 @@ ListItem ListItemCollection::Item(std::int32_t index) const
 ListView::ListView(QWidget* parent)
     : QWidget(parent)
     , m_model(new ListViewModel(this))
-    , m_tree(new RecordTree(m_model, this))
+    , m_recordView(new RecordView(m_model, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_tree);
+    layout->addWidget(m_recordView);
 
-    m_tree->setUniformRowHeights(true);
-    m_tree->setRootIsDecorated(false);
-    m_tree->setItemsExpandable(false);
-    m_tree->setExpandsOnDoubleClick(false);
-    m_tree->setAllColumnsShowFocus(true);
-    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setSortingEnabled(false);  // the owner sorts through Sorted, SortKey, SortOrder
-    m_tree->setModel(m_model);
+    m_recordView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_recordView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_recordView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    QHeaderView* header = m_tree->header();
+    QHeaderView* header = m_recordView->header();
     header->setSectionsClickable(true);
     // The header asks its selection model whether each column is selected at every paint,
     // which walks every range of a large selection: give it one of its own, always empty.
@@ -250,11 +175,11 @@ ListView::ListView(QWidget* parent)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     // The selection stays visible while the list has no focus.
-    QPalette palette = m_tree->palette();
+    QPalette palette = m_recordView->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
-    m_tree->setPalette(palette);
+    m_recordView->setPalette(palette);
 
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         const QString text = m_model->headerText(section);
@@ -262,28 +187,28 @@ ListView::ListView(QWidget* parent)
         // The header flips its own indicator on a click; the list's settings decide.
         showSortIndicator();
     });
-    connect(m_tree, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    connect(m_recordView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (!index.isValid())
             return;
         const ListItem item = itemAtRow(m_model->rowAt(index.row()));
         userAction([&] { emit ItemClick(item); });
     });
-    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListView::viewSelectionChanged);
+    connect(m_recordView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListView::viewSelectionChanged);
 
-    m_tree->installEventFilter(this);
-    m_tree->viewport()->installEventFilter(this);
+    m_recordView->installEventFilter(this);
+    m_recordView->viewport()->installEventFilter(this);
     header->viewport()->installEventFilter(this);
     applyView();
 }
 
 ListView::~ListView()
 {
-    delete m_tree;  // before the model it draws, which is the older child
+    delete m_recordView;  // before the model it draws, which is the older child
 }
 
-QAbstractItemView* ListView::view() const { return m_tree; }
+RecordView* ListView::view() const { return m_recordView; }
 
-QHeaderView* ListView::header() const { return m_tree->header(); }
+QHeaderView* ListView::header() const { return m_recordView->header(); }
 
 ListItem ListView::itemAtRow(ListViewModel::Row row) const
 {
@@ -301,18 +226,18 @@ void ListView::setView(std::int16_t view)
 void ListView::applyView()
 {
     const bool report = m_view == Report;
-    m_tree->setHeaderHidden(!report);
-    const QHeaderView* header = m_tree->header();
+    m_recordView->setHeaderHidden(!report);
+    const QHeaderView* header = m_recordView->header();
     for (int c = 1; c < m_model->headerCount(); ++c) {
         if (!report && !header->isSectionHidden(c))
             m_hiddenWidths[c] = header->sectionSize(c);  // a hidden section reports 0
-        m_tree->setColumnHidden(c, !report);
+        m_recordView->setColumnHidden(c, !report);
     }
 }
 
 int ListView::columnWidth(int column) const
 {
-    const QHeaderView* header = m_tree->header();
+    const QHeaderView* header = m_recordView->header();
     if (header->isSectionHidden(column))
         return m_hiddenWidths.value(column, header->defaultSectionSize());
     return header->sectionSize(column);
@@ -320,7 +245,7 @@ int ListView::columnWidth(int column) const
 
 void ListView::setColumnWidth(int column, int pixels)
 {
-    QHeaderView* header = m_tree->header();
+    QHeaderView* header = m_recordView->header();
     if (header->isSectionHidden(column))
         m_hiddenWidths[column] = pixels;
     header->resizeSection(column, pixels);  // kept for a hidden one until it shows
@@ -360,7 +285,7 @@ void ListView::applySortSettings()
 
 void ListView::showSortIndicator()
 {
-    QHeaderView* header = m_tree->header();
+    QHeaderView* header = m_recordView->header();
     const bool on = m_sorted != False;
     header->setSortIndicatorShown(on);
     if (on)
@@ -379,11 +304,11 @@ void ListView::setFontSize(double points)
 void ListView::Refresh()
 {
     sync();
-    m_tree->viewport()->update();
-    m_tree->header()->viewport()->update();
+    m_recordView->viewport()->update();
+    m_recordView->header()->viewport()->update();
 }
 
-void ListView::SetFocus() { m_tree->setFocus(Qt::OtherFocusReason); }
+void ListView::SetFocus() { m_recordView->setFocus(Qt::OtherFocusReason); }
 
 ListItem ListView::addItem(const QString& text)
 {
@@ -435,7 +360,7 @@ void ListView::scheduleSync()
 void ListView::ensureOrdered()
 {
     const bool reorder = m_model->reorderPending();
-    if (reorder && m_tree->selectionModel()->hasSelection()) {
+    if (reorder && m_recordView->selectionModel()->hasSelection()) {
         // The view's ranges would each be tracked through the sort; rebuild them instead.
         clearViewSelection();
         m_selectionDirty = true;
@@ -455,7 +380,7 @@ void ListView::sync()
 
 void ListView::clearViewSelection()
 {
-    QItemSelectionModel* selection = m_tree->selectionModel();
+    QItemSelectionModel* selection = m_recordView->selectionModel();
     if (!selection->hasSelection())
         return;
     m_changingSelection = true;
@@ -484,7 +409,7 @@ void ListView::rebuildViewSelection()
         selection.append(QItemSelectionRange(m_model->index(int(first), 0), m_model->index(int(p - 1), lastColumn)));
     }
     m_changingSelection = true;
-    m_tree->selectionModel()->select(selection, QItemSelectionModel::Select);
+    m_recordView->selectionModel()->select(selection, QItemSelectionModel::Select);
     m_changingSelection = false;
 }
 
@@ -547,7 +472,7 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
     // A press on the rows, on empty space or on the column headers is the list's MouseDown.
     if (event->type() == QEvent::MouseButtonPress
-        && (watched == m_tree->viewport() || watched == m_tree->header()->viewport())) {
+        && (watched == m_recordView->viewport() || watched == m_recordView->header()->viewport())) {
         // The user acts on what is shown: apply gathered changes first.
         sync();
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -555,7 +480,7 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         const QPoint at = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
         const std::int16_t shift = shiftFromQt(mouse->modifiers());
         userAction([&] { emit MouseDown(button, shift, float(pixelsToTwips(at.x())), float(pixelsToTwips(at.y()))); });
-    } else if (event->type() == QEvent::KeyPress && watched == m_tree) {
+    } else if (event->type() == QEvent::KeyPress && watched == m_recordView) {
         sync();
     }
     return QWidget::eventFilter(watched, event);

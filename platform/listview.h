@@ -15,11 +15,11 @@
 class QAbstractItemView;
 class QHeaderView;
 class QItemSelection;
-class QTreeView;
 
 namespace platform {
 
 class ListView;
+class RecordView;
 
 // A column header of a ListView: a handle that stays valid while its column exists.
 class ColumnHeader {
@@ -114,8 +114,9 @@ private:
     ListView* m_list;
 };
 
-// The common control ListView, report view, over a ListViewModel drawn by a QTreeView
-// (uniform row heights, full-row multiple selection that stays visible without focus).
+// The common control ListView, report view, over a ListViewModel drawn by a RecordView
+// (uniform row heights, nothing kept per row, full-row multiple selection that stays
+// visible without focus).
 //
 // Changes are gathered and applied together before control returns to the event loop
 // (or at once, when something reads positions): added rows appear in one insertion,
@@ -186,9 +187,8 @@ public:
     void sync();
 
     ListViewModel* model() const { return m_model; }
-    QTreeView* treeView() const { return m_tree; }
     // The view that draws the rows, and its column headers.
-    QAbstractItemView* view() const;
+    RecordView* view() const;
     QHeaderView* header() const;
     ListItem itemAtRow(ListViewModel::Row row) const;
 
@@ -226,7 +226,7 @@ private:
     ListItem addItem(const QString& text);
 
     ListViewModel* m_model;
-    QTreeView* m_tree;
+    RecordView* m_recordView;
     ColumnHeaderCollection m_columnHeaders{this};
     ListItemCollection m_listItems{this};
 

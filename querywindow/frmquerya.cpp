@@ -276,7 +276,7 @@ void frmQueryA::FillLVControl()
             if (form == ado::Field::TextForm::Incomparable)
                 platform::trap(procedure, [] { throw platform::Error::typeMismatch(); });
             if (form == ado::Field::TextForm::Empty && i == 0)
-                text = " ";
+                text.push_back(' ');  // empty: nothing was written
             cells[i] = text;
         }
         platform::trap(procedure, [&] { list->addRowUtf8(cells); });

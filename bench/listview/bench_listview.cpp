@@ -29,7 +29,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QAbstractItemView>
+#include "platform/recordview.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

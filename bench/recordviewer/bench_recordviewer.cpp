@@ -34,6 +34,7 @@
 #include "bench/common/turns.h"
 #include "platform/desktop.h"
 #include "platform/listview.h"
+#include "platform/recordview.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

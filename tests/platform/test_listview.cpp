@@ -10,7 +10,7 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeView>
+#include "platform/recordview.h"
 
 #include <gtest/gtest.h>
 
@@ -360,7 +360,7 @@ protected:
     QStringList viewSelection()
     {
         QStringList out;
-        QItemSelectionModel* s = list.treeView()->selectionModel();
+        QItemSelectionModel* s = list.view()->selectionModel();
         for (int p = 0; p < list.model()->rowCount(); ++p) {
             if (s->isSelected(list.model()->index(p, 0)))
                 out << list.model()->data(list.model()->index(p, 0)).toString();
@@ -425,16 +425,16 @@ TEST_F(ListViewTest, ViewModeShowsHeadersOnlyInReport)
 {
     fill({"a", "b"}, {{"1", "x"}});
     EXPECT_EQ(list.View(), ListView::Icon);
-    EXPECT_TRUE(list.treeView()->isHeaderHidden());
-    EXPECT_TRUE(list.treeView()->isColumnHidden(1));
+    EXPECT_TRUE(list.view()->isHeaderHidden());
+    EXPECT_TRUE(list.view()->isColumnHidden(1));
     list.setView(ListView::Report);
-    EXPECT_FALSE(list.treeView()->isHeaderHidden());
-    EXPECT_FALSE(list.treeView()->isColumnHidden(1));
+    EXPECT_FALSE(list.view()->isHeaderHidden());
+    EXPECT_FALSE(list.view()->isColumnHidden(1));
     list.ColumnHeaders().Add("c");
-    EXPECT_FALSE(list.treeView()->isColumnHidden(2));
+    EXPECT_FALSE(list.view()->isColumnHidden(2));
     list.setView(ListView::List);
     EXPECT_EQ(list.View(), ListView::List);
-    EXPECT_TRUE(list.treeView()->isColumnHidden(2));
+    EXPECT_TRUE(list.view()->isColumnHidden(2));
 }
 
 TEST_F(ListViewTest, SortByKeyAndOrderAndRowsAddedLater)
@@ -482,7 +482,7 @@ TEST_F(ListViewTest, SelectOnlyUsesMergedRanges)
     show();
 
     list.selectOnly({2, 3, 4, 9, 15, 16});
-    const QItemSelection sel = list.treeView()->selectionModel()->selection();
+    const QItemSelection sel = list.view()->selectionModel()->selection();
     ASSERT_EQ(sel.size(), 3);
     EXPECT_EQ(sel[0].top(), 2);
     EXPECT_EQ(sel[0].bottom(), 4);
@@ -538,7 +538,7 @@ TEST_F(ListViewTest, UserClicksReachTheFlagsAndTheSignals)
     QSignalSpy itemClicks(&list, &ListView::ItemClick);
     QSignalSpy mouseDowns(&list, &ListView::MouseDown);
 
-    QTreeView* tree = list.treeView();
+    platform::RecordView* tree = list.view();
     const QRect row1 = tree->visualRect(list.model()->index(1, 0));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row1.center());
     ASSERT_EQ(itemClicks.count(), 1);
@@ -591,7 +591,7 @@ TEST_F(ListViewTest, ErrorInAHandlerShowsTheBoxAndEndsTheAction)
     list.setView(ListView::Report);
     show();
     QObject::connect(&list, &ListView::ColumnClick, [](int, const QString&) { throw Error(91, "Object variable or With block variable not set"); });
-    QHeaderView* header = list.treeView()->header();
+    QHeaderView* header = list.view()->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionSize(0) / 2, header->height() / 2));
     ASSERT_EQ(desktop.boxes().size(), 1u);
     EXPECT_EQ(desktop.lastBox().title, QStringLiteral("91"));
@@ -604,8 +604,8 @@ TEST_F(ListViewTest, FontSizeAppliesToHeadersAndRows)
     for (double size : {8.0, 12.0, 10.0}) {
         list.setFontSize(size);
         EXPECT_DOUBLE_EQ(list.FontSize(), size);
-        EXPECT_DOUBLE_EQ(list.treeView()->font().pointSizeF(), size);
-        EXPECT_DOUBLE_EQ(list.treeView()->header()->font().pointSizeF(), size);
+        EXPECT_DOUBLE_EQ(list.view()->font().pointSizeF(), size);
+        EXPECT_DOUBLE_EQ(list.view()->header()->font().pointSizeF(), size);
     }
 }
 

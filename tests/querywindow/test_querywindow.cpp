@@ -21,7 +21,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeView>
+#include "platform/recordview.h"
 
 #include <gtest/gtest.h>
 
@@ -94,13 +94,13 @@ protected:
 
     void clickHeader(frmQueryA& window, int column)
     {
-        emit window.ctlRSLV()->treeView()->header()->sectionClicked(column);
+        emit window.ctlRSLV()->view()->header()->sectionClicked(column);
         window.ctlRSLV()->sync();
     }
 
     void clickRow(frmQueryA& window, int position)
     {
-        QTreeView* tree = window.ctlRSLV()->treeView();
+        platform::RecordView* tree = window.ctlRSLV()->view();
         emit tree->clicked(tree->model()->index(position, 0));
     }
 
@@ -392,7 +392,7 @@ TEST_F(SearchTest, EmptyAnswerAndBadPatternChangeNothing)
     clickButton(*window, QStringLiteral("lv_find"));
     const QStringList before = selectedFirstColumns(*window->ctlRSLV());
     ASSERT_EQ(before.size(), 3);
-    EXPECT_EQ(window->focusWidget(), window->ctlRSLV()->treeView()) << "a match gives the list the focus";
+    EXPECT_EQ(window->focusWidget(), window->ctlRSLV()->view()) << "a match gives the list the focus";
 
     desktop.queueInput(QString());  // Cancel, or an empty answer
     clickButton(*window, QStringLiteral("lv_find"));

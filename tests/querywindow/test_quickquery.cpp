@@ -14,7 +14,7 @@
 
 #include <QHeaderView>
 #include <QTest>
-#include <QTreeView>
+#include "platform/recordview.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -352,7 +352,7 @@ public:
     static void clickList(frmQueryA& window, Qt::MouseButton button = Qt::RightButton,
                           Qt::KeyboardModifiers modifiers = {})
     {
-        QWidget* viewport = window.ctlRSLV()->treeView()->viewport();
+        QWidget* viewport = window.ctlRSLV()->view()->viewport();
         QTest::mouseClick(viewport, button, modifiers, QPoint(viewport->width() - 5, viewport->height() - 5));
     }
 
@@ -366,7 +366,7 @@ public:
 
     static void clickHeader(frmQueryA& window, int column)
     {
-        emit window.ctlRSLV()->treeView()->header()->sectionClicked(column);
+        emit window.ctlRSLV()->view()->header()->sectionClicked(column);
         window.ctlRSLV()->sync();
     }
 
@@ -588,7 +588,7 @@ TEST_F(QuickQueryWindowTest, RightClickOnAColumnHeaderOpensTheMenu)
     auto window = openOn();
     desktop.queuePopupChoice({"&SELECT ALL"});
     desktop.queueAnswer(MsgResult::No);
-    QHeaderView* header = window->ctlRSLV()->treeView()->header();
+    QHeaderView* header = window->ctlRSLV()->view()->header();
     QTest::mouseClick(header->viewport(), Qt::RightButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     EXPECT_EQ(desktop.popups().size(), 1u);

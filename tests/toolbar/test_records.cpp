@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/form.h"
 #include "platform/listview.h"
+#include "platform/recordview.h"
 
 #include "platform/qtdesktop.h"
 
@@ -20,7 +21,6 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 #include <cmath>
 #include <functional>
@@ -842,7 +842,7 @@ TEST_F(QueryWindowTest, TheRowClickedLastBecomesLV0ColumnPrimaryKeyAndTheNextWin
     queueWindow([](frmQueryA& window) {
         platform::ListView* list = window.ctlRSLV();
         list->sync();
-        QTreeView* view = list->treeView();
+        platform::RecordView* view = list->view();
         for (int row : {0, 2}) {
             const QRect rect = view->visualRect(view->model()->index(row, 0));
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
