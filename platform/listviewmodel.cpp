@@ -18,7 +18,11 @@ namespace {
 constexpr std::size_t MinChunk = std::size_t(1) << 16;
 constexpr std::size_t MaxChunk = std::size_t(1) << 18;
 constexpr std::uint64_t AddressSpace = std::uint64_t(1) << 32;
-constexpr std::uint32_t Continuing = 9;  // sort state of a text that goes on past the key
+// A sort key holds 15 bytes of text and, in its last byte, the sort state: the number of
+// bytes left when the text ends within the key (0 to 15), else Continuing. Dates
+// ("2020-01-31") and short codes fit whole, so they sort in one pass.
+constexpr std::size_t KeyBytes = 15;
+constexpr std::uint64_t Continuing = 16;
 
 // Records are LEB128 counts and lengths followed by the bytes:
 // [cells] [length 0] [bytes 0] [length 1] [bytes 1] ...
@@ -145,16 +149,13 @@ inline std::string_view sanitized(std::string_view s, std::string& holder)
 
 } // namespace
 
-// Packed to 12 bytes: a sort holds one per row.
+// Packed to 20 bytes: a sort holds one per row.
 struct __attribute__((packed, aligned(4))) ListViewModel::SortEntry {
-    std::uint64_t key;
-    std::uint32_t tag;  // sort state in the top 4 bits, storage row below
+    std::uint64_t high;  // key bytes 0 to 7, big-endian
+    std::uint64_t low;   // key bytes 8 to 14, then the sort state
+    Row row;
 };
 static_assert(sizeof(ListViewModel::Row) == 4);
-
-namespace {
-constexpr std::uint32_t RowMask = 0x0FFFFFFFu;
-} // namespace
 
 ListViewModel::ListViewModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -536,14 +537,13 @@ void ListViewModel::commitRows()
     }
 }
 
-// The 8 bytes of the case-folded UTF-8 text of the sort column that start at byte
-// `depth`, big-endian, zero-padded, and the sort state: the number of bytes left when
-// the text ends within them (0 to 8), else Continuing. Equal keys and states mean
-// equal texts, except for Continuing, which compares further at depth + 8.
+// The KeyBytes bytes of the case-folded UTF-8 text of the sort column that start at
+// byte `depth`, big-endian, zero-padded, followed by the sort state. Equal keys mean
+// equal texts, except for Continuing, which compares further at depth + KeyBytes.
 ListViewModel::SortEntry ListViewModel::sortEntry(Row row, std::size_t depth, std::string& scratch) const
 {
     const std::string_view s = cellUtf8(row, m_sortColumn);
-    const std::size_t limit = std::min(s.size(), depth + 8);
+    const std::size_t limit = std::min(s.size(), depth + KeyBytes);
     bool ascii = true;
     for (std::size_t i = 0; i < limit; ++i) {
         if (static_cast<unsigned char>(s[i]) >= 0x80) {
@@ -562,40 +562,45 @@ ListViewModel::SortEntry ListViewModel::sortEntry(Row row, std::size_t depth, st
         auto p = reinterpret_cast<const unsigned char*>(s.data());
         const auto end = p + s.size();
         char buf[4];
-        while (p < end && scratch.size() <= depth + 8) {
+        while (p < end && scratch.size() <= depth + KeyBytes) {
             const char32_t c = QChar::toCaseFolded(nextUtf8(p, end));
             scratch.append(buf, std::size_t(putUtf8(buf, c) - buf));
         }
         bytes = reinterpret_cast<const unsigned char*>(scratch.data());
         total = scratch.size();
     }
-    const std::size_t left = total > depth ? std::min<std::size_t>(8, total - depth) : 0;
-    std::uint64_t key = 0;
+    const std::size_t left = total > depth ? std::min(KeyBytes, total - depth) : 0;
+    unsigned char key[16] = {};
     for (std::size_t i = 0; i < left; ++i) {
         unsigned b = bytes[depth + i];
         if (b >= 'A' && b <= 'Z')
             b += 'a' - 'A';
-        key |= std::uint64_t(b) << (56 - 8 * i);
+        key[i] = static_cast<unsigned char>(b);
     }
-    const std::uint32_t state = total <= depth + 8 ? std::uint32_t(left) : Continuing;
-    return {key, (state << 28) | row};
+    key[KeyBytes] = static_cast<unsigned char>(total <= depth + KeyBytes ? left : Continuing);
+    std::uint64_t high = 0, low = 0;
+    for (int i = 0; i < 8; ++i) {
+        high = (high << 8) | key[i];
+        low = (low << 8) | key[8 + i];
+    }
+    return {high, low, row};
 }
 
-// A sort by 8-byte keys, level by level: the rows that tie on a key and go on get the
-// next 8 bytes as their key and are sorted among themselves. The storage row breaks
-// ties, so equal texts keep the order they were appended in. The first keys are read
-// in storage order, front to back through the text store.
+// A sort by 16-byte keys, level by level: the rows that tie on a key and go on get the
+// next KeyBytes bytes as their key and are sorted among themselves. The storage row
+// breaks ties, so equal texts keep the order they were appended in. The first keys are
+// read in storage order, front to back through the text store.
 //
-// Memory: the entries (12 bytes a row) are the sort's only large buffer. The old order
+// Memory: the entries (20 bytes a row) are the sort's only large buffer. The old order
 // is dropped first and the new one is packed into the front of the entries' buffer,
-// which then shrinks in place, so the peak stays at 12 bytes a row above the list.
+// which then shrinks in place, so the peak stays at 20 bytes a row above the list.
 void ListViewModel::applySort()
 {
     const auto n = std::size_t(m_exposed);
     if (n == 0)
         return;
     Q_ASSERT(n == std::size_t(count()));
-    static_assert(sizeof(SortEntry) == 12);
+    static_assert(sizeof(SortEntry) == 20);
     std::vector<std::uint32_t>().swap(m_inverse);
     std::vector<Row>().swap(m_order);
     struct Free {
@@ -611,15 +616,18 @@ void ListViewModel::applySort()
 
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     const auto ascendingLess = [](const SortEntry& a, const SortEntry& b) {
-        const std::uint64_t ka = a.key, kb = b.key;
-        return ka != kb ? ka < kb : a.tag < b.tag;
+        const std::uint64_t ha = a.high, hb = b.high;
+        if (ha != hb)
+            return ha < hb;
+        const std::uint64_t la = a.low, lb = b.low;
+        return la != lb ? la < lb : a.row < b.row;
     };
     const auto descendingLess = [](const SortEntry& a, const SortEntry& b) {
-        const std::uint64_t ka = a.key, kb = b.key;
-        if (ka != kb)
-            return ka > kb;
-        const std::uint32_t sa = a.tag >> 28, sb = b.tag >> 28;
-        return sa != sb ? sa > sb : a.tag < b.tag;
+        const std::uint64_t ha = a.high, hb = b.high;
+        if (ha != hb)
+            return ha > hb;
+        const std::uint64_t la = a.low, lb = b.low;
+        return la != lb ? la > lb : a.row < b.row;
     };
 
     struct Run {
@@ -637,24 +645,23 @@ void ListViewModel::applySort()
                 std::sort(entries + run.first, entries + run.last, ascendingLess);
             for (std::uint32_t i = run.first; i < run.last;) {
                 std::uint32_t j = i + 1;
-                const std::uint64_t key = entries[i].key;
-                const std::uint32_t state = entries[i].tag >> 28;
-                while (j < run.last && entries[j].key == key && (entries[j].tag >> 28) == state)
+                const std::uint64_t high = entries[i].high, low = entries[i].low;
+                while (j < run.last && entries[j].high == high && entries[j].low == low)
                     ++j;
-                if (j - i > 1 && state == Continuing)
+                if (j - i > 1 && (low & 0xFF) == Continuing)
                     next.push_back({i, j});
                 i = j;
             }
         }
-        depth += 8;
+        depth += KeyBytes;
         // The tied rows lie anywhere in the store: read ahead of the walk.
         for (const Run& run : next) {
             for (std::uint32_t e = run.first; e < run.last; ++e) {
                 if (e + 32 < run.last)
-                    prefetchAddress(&m_rowOffset[entries[e + 32].tag & RowMask]);
+                    prefetchAddress(&m_rowOffset[entries[e + 32].row]);
                 if (e + 16 < run.last)
-                    prefetchAddress(at(m_rowOffset[entries[e + 16].tag & RowMask]));
-                entries[e] = sortEntry(entries[e].tag & RowMask, depth, scratch);
+                    prefetchAddress(at(m_rowOffset[entries[e + 16].row]));
+                entries[e] = sortEntry(entries[e].row, depth, scratch);
             }
         }
         runs = std::move(next);
@@ -663,9 +670,8 @@ void ListViewModel::applySort()
     // Row p goes to bytes [4p, 4p + 4), which no entry still to be read occupies.
     auto* bytes = static_cast<char*>(buffer.get());
     for (std::size_t p = 0; p < n; ++p) {
-        std::uint32_t tag;
-        std::memcpy(&tag, bytes + p * sizeof(SortEntry) + offsetof(SortEntry, tag), sizeof tag);
-        const Row row = tag & RowMask;
+        Row row;
+        std::memcpy(&row, bytes + p * sizeof(SortEntry) + offsetof(SortEntry, row), sizeof row);
         std::memcpy(bytes + p * sizeof(Row), &row, sizeof row);
     }
     if (void* shrunk = std::realloc(buffer.get(), n * sizeof(Row))) {

@@ -232,11 +232,12 @@ std::vector<ListViewModel::Row> modelOrder(const ListViewModel& model)
 
 TEST(ListViewModel, SortsLikeTheReferenceOrderOverPrefixTies)
 {
-    // Shared prefixes of 8 and 16 bytes, both cases, characters that fold across
+    // Shared prefixes of 8, 15, 16 and 30 bytes (the sort key holds 15), both cases, characters that fold across
     // lengths (the Kelvin sign is three bytes, its folded "k" one), surrogate pairs,
     // empty texts and duplicates.
     const QStringList prefixes = {"", "abcdefgh", "ABCDEFGH", "abcdefghijklmnop", "abcdefghIJKLMNOP",
-                                  "2024-01-", QString::fromUtf16(u"\u00e9t\u00e9-\u00e9t\u00e9")};
+                                  "2024-01-", QString::fromUtf16(u"\u00e9t\u00e9-\u00e9t\u00e9"), "abcdefghijklmno",
+                                  "ABCDEFGHIJKLMNOabcdefghijklmno", "2024-01-31 12:0"};
     const QStringList alphabet = {"a", "A", "b", "B", "k", QString(QChar(0x212A)), "0", "9", " ", "-",
                                   QString::fromUtf16(u"\u00e9"), QString::fromUtf16(u"\u00c9"),
                                   QString::fromUtf16(u"\U0001F600"), QString(QChar(0))};
