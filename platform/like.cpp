@@ -17,6 +17,30 @@ inline char32_t nextCodePoint(QStringView s, qsizetype& i)
     return u;
 }
 
+// The code point at `i` of UTF-8 text, advancing `i` past it; a byte that starts no
+// valid sequence is one U+FFFD.
+inline char32_t nextUtf8CodePoint(std::string_view s, qsizetype& i)
+{
+    const auto c = static_cast<unsigned char>(s[std::size_t(i++)]);
+    if (c < 0x80)
+        return c;
+    const int extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+    if (extra < 0 || qsizetype(s.size()) - i < extra)
+        return 0xFFFD;
+    char32_t v = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        const auto d = static_cast<unsigned char>(s[std::size_t(i + k)]);
+        if ((d & 0xC0) != 0x80)
+            return 0xFFFD;
+        v = (v << 6) | (d & 0x3F);
+    }
+    i += extra;
+    // Surrogates and what lies beyond Unicode have no valid UTF-8 form.
+    if ((v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF)
+        return 0xFFFD;
+    return v;
+}
+
 } // namespace
 
 void LikePattern::CharSet::add(char32_t lo, char32_t hi)
@@ -104,6 +128,25 @@ LikePattern::LikePattern(QStringView pattern)
         }
     }
 
+    // A lone surrogate has no UTF-8 bytes of its own to look for.
+    const auto literalsBetween = [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t) {
+            if (m_tokens[t].kind != Kind::Literal || QChar::isSurrogate(m_tokens[t].ch))
+                return false;
+        }
+        return true;
+    };
+    const auto literalText = [&](std::size_t from, std::size_t to) {
+        QString text;
+        for (std::size_t t = from; t < to; ++t)
+            text += QString::fromUcs4(&m_tokens[t].ch, 1);
+        return text;
+    };
+    if (m_tokens.size() >= 2 && m_tokens.front().kind == Kind::Star && m_tokens.back().kind == Kind::Star
+        && literalsBetween(1, m_tokens.size() - 1)) {
+        m_infixOnly = true;
+        m_literalUtf8 = literalText(1, m_tokens.size() - 1).toStdString();
+    }
     if (!m_tokens.empty() && m_tokens.back().kind == Kind::Star) {
         m_prefixOnly = true;
         for (std::size_t t = 0; t + 1 < m_tokens.size(); ++t) {
@@ -122,6 +165,8 @@ LikePattern::LikePattern(QStringView pattern)
                     m_prefix += QChar(char16_t(c));
                 }
             }
+            m_literalUtf8 = m_prefix.toStdString();
+            m_prefixBytes = literalsBetween(0, m_tokens.size() - 1);
         }
     }
 }
@@ -147,15 +192,24 @@ bool LikePattern::matches(QStringView text) const
 {
     if (m_prefixOnly)
         return text.startsWith(m_prefix);
-    return matchGeneral(text);
+    return matchTokens(text.size(), [text](qsizetype& i) { return nextCodePoint(text, i); });
+}
+
+bool LikePattern::matchesUtf8(std::string_view text) const
+{
+    if (m_prefixBytes)
+        return text.starts_with(m_literalUtf8);
+    if (m_infixOnly)
+        return text.find(m_literalUtf8) != std::string_view::npos;
+    return matchTokens(qsizetype(text.size()), [text](qsizetype& i) { return nextUtf8CodePoint(text, i); });
 }
 
 // Greedy with one backtrack point: every token but "*" consumes exactly one character,
 // so on a mismatch only the last star needs to take one more character.
-bool LikePattern::matchGeneral(QStringView text) const
+template <class Next>
+bool LikePattern::matchTokens(qsizetype n, Next next) const
 {
     const std::size_t m = m_tokens.size();
-    const qsizetype n = text.size();
     std::size_t p = 0;
     qsizetype t = 0;
     std::size_t starP = SIZE_MAX;
@@ -168,18 +222,18 @@ bool LikePattern::matchGeneral(QStringView text) const
             continue;
         }
         if (p < m) {
-            qsizetype next = t;
-            const char32_t c = nextCodePoint(text, next);
+            qsizetype after = t;
+            const char32_t c = next(after);
             if (tokenMatches(m_tokens[p], c)) {
                 ++p;
-                t = next;
+                t = after;
                 continue;
             }
         }
         if (starP == SIZE_MAX)
             return false;
         p = starP + 1;
-        nextCodePoint(text, starT);
+        next(starT);
         t = starT;
     }
     while (p < m && m_tokens[p].kind == Kind::Star)

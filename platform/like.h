@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,9 @@ public:
     explicit LikePattern(QStringView pattern);
 
     bool matches(QStringView text) const;
+    // The same match on UTF-8 text, without decoding it to UTF-16 (a byte that is no
+    // valid UTF-8 counts as one character U+FFFD).
+    bool matchesUtf8(std::string_view text) const;
 
 private:
     enum class Kind : std::uint8_t { Literal, AnyChar, Digit, Star, Set };
@@ -49,13 +53,20 @@ private:
     };
 
     bool tokenMatches(const Token& token, char32_t c) const;
-    bool matchGeneral(QStringView text) const;
+    // `next(i)` gives the character at position i of a text of `n` units and moves i past it.
+    template <class Next>
+    bool matchTokens(qsizetype n, Next next) const;
 
     std::vector<Token> m_tokens;
     std::vector<CharSet> m_sets;
-    // Literal characters followed by one trailing "*", the search's usual form.
+    // Literal characters followed by one trailing "*", the search's usual form, and
+    // literal characters between a leading and a trailing "*" ("*77*"); for UTF-8 both
+    // are byte comparisons, which UTF-8 makes exact.
     bool m_prefixOnly = false;
+    bool m_prefixBytes = false;  // the prefix holds no lone surrogate
+    bool m_infixOnly = false;
     QString m_prefix;
+    std::string m_literalUtf8;
 };
 
 } // namespace platform

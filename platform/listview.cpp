@@ -114,11 +114,6 @@ ColumnHeader ColumnHeaderCollection::Add(const QString& text)
     const int column = m_list->m_model->addHeader(text);
     m_list->applyView();
     m_list->showSortIndicator();
-    if (m_list->m_model->selectedCount() > 0) {
-        // The view's selected ranges end at the old last column.
-        m_list->m_selectionDirty = true;
-        m_list->scheduleSync();
-    }
     return ColumnHeader(m_list, column);
 }
 
@@ -193,7 +188,6 @@ ListView::ListView(QWidget* parent)
         const ListItem item = itemAtRow(m_model->rowAt(index.row()));
         userAction([&] { emit ItemClick(item); });
     });
-    connect(m_recordView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListView::viewSelectionChanged);
 
     m_recordView->installEventFilter(this);
     m_recordView->viewport()->installEventFilter(this);
@@ -308,6 +302,13 @@ void ListView::Refresh()
     m_recordView->header()->viewport()->update();
 }
 
+void ListView::fitColumnsToContents()
+{
+    sync();
+    // The list's own height: before the first show the view inside is not laid out yet.
+    m_recordView->fitColumnsToContents(height());
+}
+
 void ListView::SetFocus() { m_recordView->setFocus(Qt::OtherFocusReason); }
 
 ListItem ListView::addItem(const QString& text)
@@ -331,22 +332,12 @@ ListItem ListView::addRowUtf8(std::span<const std::string_view> cells)
     return itemAtRow(row);
 }
 
-void ListView::clearItems()
-{
-    clearViewSelection();
-    m_selectionDirty = false;
-    m_model->clearRows();
-}
+void ListView::clearItems() { m_model->clearRows(); }
 
 void ListView::clearHeaders()
 {
-    clearViewSelection();
     m_model->clearHeaders();
     m_hiddenWidths.clear();
-    // Selections span the columns; rows stay selected in the model.
-    m_selectionDirty = m_model->selectedCount() > 0;
-    if (m_selectionDirty)
-        scheduleSync();
 }
 
 void ListView::scheduleSync()
@@ -359,73 +350,14 @@ void ListView::scheduleSync()
 
 void ListView::ensureOrdered()
 {
-    const bool reorder = m_model->reorderPending();
-    if (reorder && m_recordView->selectionModel()->hasSelection()) {
-        // The view's ranges would each be tracked through the sort; rebuild them instead.
-        clearViewSelection();
-        m_selectionDirty = true;
-    }
+    // The selection is the rows' own flags: it follows them through a sort by itself.
     m_model->commitRows();
-    if (reorder && m_selectionDirty)
-        rebuildViewSelection();
 }
 
 void ListView::sync()
 {
     m_syncPosted = false;
     ensureOrdered();
-    if (m_selectionDirty)
-        rebuildViewSelection();
-}
-
-void ListView::clearViewSelection()
-{
-    QItemSelectionModel* selection = m_recordView->selectionModel();
-    if (!selection->hasSelection())
-        return;
-    m_changingSelection = true;
-    selection->clearSelection();
-    m_changingSelection = false;
-}
-
-void ListView::rebuildViewSelection()
-{
-    m_selectionDirty = false;
-    clearViewSelection();
-    const int lastColumn = m_model->headerCount() - 1;
-    const qsizetype rows = m_model->rowCount();
-    if (m_model->selectedCount() == 0 || lastColumn < 0 || rows == 0)
-        return;
-    QItemSelection selection;
-    qsizetype p = 0;
-    while (p < rows) {
-        if (!m_model->isSelected(m_model->rowAt(p))) {
-            ++p;
-            continue;
-        }
-        const qsizetype first = p;
-        while (p < rows && m_model->isSelected(m_model->rowAt(p)))
-            ++p;
-        selection.append(QItemSelectionRange(m_model->index(int(first), 0), m_model->index(int(p - 1), lastColumn)));
-    }
-    m_changingSelection = true;
-    m_recordView->selectionModel()->select(selection, QItemSelectionModel::Select);
-    m_changingSelection = false;
-}
-
-void ListView::viewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    if (m_changingSelection)
-        return;
-    // The view selects whole rows; its ranges carry them into the model's flags.
-    for (const QItemSelectionRange& range : deselected) {
-        for (int p = range.top(); p <= range.bottom(); ++p)
-            m_model->setSelected(m_model->rowAt(p), false);
-    }
-    for (const QItemSelectionRange& range : selected) {
-        for (int p = range.top(); p <= range.bottom(); ++p)
-            m_model->setSelected(m_model->rowAt(p), true);
-    }
 }
 
 void ListView::setRowSelected(ListViewModel::Row row, bool on)
@@ -433,8 +365,7 @@ void ListView::setRowSelected(ListViewModel::Row row, bool on)
     if (m_model->isSelected(row) == on)
         return;
     m_model->setSelected(row, on);
-    m_selectionDirty = true;
-    scheduleSync();
+    m_recordView->viewport()->update();
 }
 
 std::vector<qsizetype> ListView::findRows(int column, const std::function<bool(QStringView)>& test)
@@ -465,8 +396,10 @@ void ListView::selectOnly(const std::vector<qsizetype>& positions)
         if (p >= 0 && p < rows)
             m_model->setSelected(m_model->rowAt(p), true);
     }
-    rebuildViewSelection();
+    selectionChanged();
 }
+
+void ListView::selectionChanged() { m_recordView->viewport()->update(); }
 
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {

@@ -14,7 +14,6 @@
 
 class QAbstractItemView;
 class QHeaderView;
-class QItemSelection;
 
 namespace platform {
 
@@ -119,9 +118,10 @@ private:
 // visible without focus).
 //
 // Changes are gathered and applied together before control returns to the event loop
-// (or at once, when something reads positions): added rows appear in one insertion,
-// sort settings set one after another cost one sort, and Selected set item by item
-// becomes one selection of the view. Reads of texts and flags never wait for that.
+// (or at once, when something reads positions): added rows appear in one insertion and
+// sort settings set one after another cost one sort. The selection is the model's row
+// flags, which the view draws and the user's clicks and keys change (RowSelectionModel).
+// Reads of texts and flags never wait for anything.
 //
 // Signals fire through platform::userAction: an error that escapes a handler shows the
 // error box titled with its number and ends the action.
@@ -169,6 +169,9 @@ public:
 
     // Brings the view up to date and repaints it.
     void Refresh();
+    // Fits every shown column to its header text and the texts of the rows on the first
+    // screen (the list's height), as a double click on a header divider fits one.
+    void fitColumnsToContents();
     void SetFocus();
 
     // Fast paths for fills and searches over many rows.
@@ -179,9 +182,24 @@ public:
     // Zero-based positions (current order) whose text in `column` passes `test`; the
     // text is decoded into one reused buffer, so the view is valid only inside `test`.
     std::vector<qsizetype> findRows(int column, const std::function<bool(QStringView)>& test);
-    // Selects the rows at these zero-based positions and unselects every other, as one
-    // selection of merged ranges.
+    // Selects the rows at these zero-based positions and unselects every other.
     void selectOnly(const std::vector<qsizetype>& positions);
+    // Selects every row whose stored UTF-8 text in `column` passes `test` (a callable
+    // taking std::string_view) and unselects every other, in one pass over the store;
+    // returns the number of rows selected.
+    template <class Test>
+    qsizetype selectMatchingUtf8(int column, Test&& test)
+    {
+        ensureOrdered();
+        m_model->clearSelected();
+        const qsizetype rows = m_model->rowCount();
+        for (qsizetype r = 0; r < rows; ++r) {
+            if (test(m_model->cellUtf8(ListViewModel::Row(r), column)))
+                m_model->setSelected(ListViewModel::Row(r), true);
+        }
+        selectionChanged();
+        return m_model->selectedCount();
+    }
 
     // Applies gathered changes now (it runs by itself before the next events).
     void sync();
@@ -217,9 +235,8 @@ private:
     int columnWidth(int column) const;
     void setColumnWidth(int column, int pixels);
     void applyView();
-    void rebuildViewSelection();
-    void clearViewSelection();
-    void viewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    // One signal to the view after the flags changed.
+    void selectionChanged();
     void setRowSelected(ListViewModel::Row row, bool on);
     void clearItems();
     void clearHeaders();
@@ -238,8 +255,6 @@ private:
     QHash<int, int> m_hiddenWidths;  // pixels of the columns that a view mode hides
 
     bool m_syncPosted = false;
-    bool m_selectionDirty = false;
-    bool m_changingSelection = false;  // our own changes of the view's selection
 };
 
 } // namespace platform

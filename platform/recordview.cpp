@@ -1,8 +1,10 @@
 #include "recordview.h"
 
 #include "listviewmodel.h"
+#include "rowselectionmodel.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPaintEvent>
@@ -17,6 +19,11 @@ RecordView::RecordView(ListViewModel* model, QWidget* parent)
     : QAbstractItemView(parent), m_model(model), m_header(new QHeaderView(Qt::Horizontal, this))
 {
     setModel(model);
+    QItemSelectionModel* made = selectionModel();
+    auto* rows = new RowSelectionModel(model, this);
+    setSelectionModel(rows);
+    delete made;
+    connect(rows, &RowSelectionModel::flagsChanged, viewport(), qOverload<>(&QWidget::update));
     m_header->setModel(model);
     m_header->setFocusProxy(this);
     setVerticalScrollMode(ScrollPerItem);
@@ -126,7 +133,9 @@ QModelIndex RecordView::indexAt(const QPoint& point) const
     return m_model->index(row, column);
 }
 
-int RecordView::sizeHintForColumn(int column) const
+int RecordView::sizeHintForColumn(int column) const { return contentWidth(column, visibleRows()); }
+
+int RecordView::contentWidth(int column, int rows) const
 {
     if (column < 0 || column >= m_model->columnCount())
         return -1;
@@ -134,7 +143,7 @@ int RecordView::sizeHintForColumn(int column) const
     initViewItemOption(&option);
     int width = 0;
     const int first = topRow();
-    const int last = std::min(m_model->rowCount(), first + visibleRows());
+    const int last = std::min(m_model->rowCount(), first + rows);
     for (int row = first; row < last; ++row) {
         const QModelIndex index = m_model->index(row, column);
         width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
@@ -142,18 +151,22 @@ int RecordView::sizeHintForColumn(int column) const
     return width;
 }
 
-void RecordView::resizeColumnToContents(int column)
+void RecordView::resizeColumnToContents(int column) { fitColumn(column, visibleRows()); }
+
+void RecordView::fitColumn(int column, int rows)
 {
     if (column < 0 || column >= m_header->count() || m_header->isSectionHidden(column))
         return;
     executeDelayedItemsLayout();
-    m_header->resizeSection(column, std::max(sizeHintForColumn(column), m_header->sectionSizeHint(column)));
+    m_header->resizeSection(column, std::max(contentWidth(column, rows), m_header->sectionSizeHint(column)));
 }
 
-void RecordView::fitColumnsToContents()
+void RecordView::fitColumnsToContents(int height)
 {
+    m_rowHeight = -1;  // the font may have changed just now
+    const int rows = height / rowHeight() + 1;
     for (int c = 0; c < m_header->count(); ++c)
-        resizeColumnToContents(c);
+        fitColumn(c, rows);
 }
 
 QModelIndex RecordView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
@@ -202,19 +215,16 @@ bool RecordView::isIndexHidden(const QModelIndex& index) const { return m_header
 
 void RecordView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
 {
+    // The rows the rectangle meets; none (empty space below the rows) still clears when told to.
     const int rows = m_model->rowCount();
     const int columns = m_model->columnCount();
-    if (rows == 0 || columns == 0)
-        return;
     const QRect r = rect.normalized();
-    const int rh = rowHeight();
-    const auto clampRow = [&](int y) {
-        return int(std::clamp<qint64>(qint64(topRow()) + (y < 0 ? (y - rh + 1) / rh : y / rh), 0, rows - 1));
-    };
-    const int first = clampRow(r.top());
-    const int last = clampRow(r.bottom());
-    selectionModel()->select(QItemSelection(m_model->index(first, 0), m_model->index(last, columns - 1)),
-                             command | QItemSelectionModel::Rows);
+    const qint64 first = std::max<qint64>(0, qint64(topRow()) + (r.top() < 0 ? -1 : r.top() / rowHeight()));
+    const qint64 last = std::min<qint64>(rows - 1, qint64(topRow()) + r.bottom() / rowHeight());
+    QItemSelection selection;
+    if (columns > 0 && first <= last && r.bottom() >= 0)
+        selection.select(m_model->index(int(first), 0), m_model->index(int(last), columns - 1));
+    selectionModel()->select(selection, command | QItemSelectionModel::Rows);
 }
 
 QRegion RecordView::visualRegionForSelection(const QItemSelection& selection) const
@@ -343,6 +353,43 @@ void RecordView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int 
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
     viewport()->update();
     QMetaObject::invokeMethod(this, &RecordView::updateGeometries, Qt::QueuedConnection);
+}
+
+bool RecordView::flagged(const QModelIndex& index) const
+{
+    return index.isValid() && m_model->isSelected(m_model->rowAt(index.row()));
+}
+
+QItemSelectionModel::SelectionFlags RecordView::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        && selectionMode() == ExtendedSelection) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        const bool plain = !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A press on a selected row keeps the selection (a right click opens a menu
+            // over it); the release of a left click then selects that row alone.
+            m_pressedSelectedRow = plain && flagged(index) ? index.row() : -1;
+            if (m_pressedSelectedRow >= 0)
+                return QItemSelectionModel::NoUpdate;
+        } else if (plain && index.isValid() && index.row() == m_pressedSelectedRow
+                   && !(mouse->button() & Qt::RightButton) && state() != DragSelectingState) {
+            m_pressedSelectedRow = -1;
+            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        }
+    }
+    return QAbstractItemView::selectionCommand(index, event);
+}
+
+void RecordView::mousePressEvent(QMouseEvent* event)
+{
+    // Ctrl toggles: Qt turns the toggle into a select when its ranges say "not selected".
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool untoggle = selectionMode() == ExtendedSelection && event->button() == Qt::LeftButton
+        && (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::ShiftModifier) && flagged(index);
+    QAbstractItemView::mousePressEvent(event);
+    if (untoggle)
+        selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
 void RecordView::changeEvent(QEvent* event)

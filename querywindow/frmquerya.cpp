@@ -286,6 +286,8 @@ void frmQueryA::FillLVControl()
     }
 
     platform::trap(procedure, [&] { list->setView(platform::ListView::Report); });
+    // Names and dates show whole; the rows beyond the first screen cost nothing here.
+    platform::trap(procedure, [&] { list->fitColumnsToContents(); });
 }
 
 // Requery_Proc and the builder's lists FillOthers* are in frmquerya_builder.cpp.
@@ -305,10 +307,14 @@ void frmQueryA::LvFindItems(QString& sFindText)
 {
     // Compiled before any row is touched: a faulty pattern leaves the selection as it was.
     const platform::LikePattern pattern(trimBlanks(sFindText).toString() + QLatin1Char('*'));
-    const std::vector<qsizetype> matches =
-        m_ctlRSLV->findRows(0, [&](QStringView text) { return pattern.matches(trimBlanks(text)); });
-    m_ctlRSLV->selectOnly(matches);
-    if (!matches.empty())
+    // Every row's first column as stored (UTF-8), selected or unselected in one pass.
+    const qsizetype matches = m_ctlRSLV->selectMatchingUtf8(0, [&](std::string_view text) {
+        const std::size_t begin = text.find_first_not_of(' ');
+        if (begin == std::string_view::npos)
+            return pattern.matchesUtf8({});
+        return pattern.matchesUtf8(text.substr(begin, text.find_last_not_of(' ') + 1 - begin));
+    });
+    if (matches > 0)
         m_ctlRSLV->SetFocus();
 }
 
@@ -352,14 +358,20 @@ void frmQueryA::ctlRSLV_ItemClick(const platform::ListItem& Item)
 void frmQueryA::ctlToolBar1_ButtonClick(platform::ToolbarButton* Button)
 {
     const QString key = Button->Key();
+    double points = 0;
     if (key == QLatin1String("lvfont_small"))
-        m_ctlRSLV->setFontSize(8);
+        points = 8;
     else if (key == QLatin1String("lvfont_medium"))
-        m_ctlRSLV->setFontSize(10);
+        points = 10;
     else if (key == QLatin1String("lvfont_large"))
-        m_ctlRSLV->setFontSize(12);
-    else if (key == QLatin1String("lv_find"))
+        points = 12;
+    if (points > 0) {
+        m_ctlRSLV->setFontSize(points);
+        // The texts grew or shrank with the font: the columns follow them.
+        m_ctlRSLV->fitColumnsToContents();
+    } else if (key == QLatin1String("lv_find")) {
         LvFind();
-    else if (key == QLatin1String("lv_selectall"))
+    } else if (key == QLatin1String("lv_selectall")) {
         LvSelectAll();
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/error.h"
 #include "platform/like.h"
 #include "platform/listview.h"
+#include "platform/recordview.h"
 #include "platform/listviewmodel.h"
 
 #include "tests/support/scripteddesktop.h"
@@ -10,7 +11,6 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
-#include "platform/recordview.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,14 @@ const LikeCase likeCases[] = {
     {u"\U0001F600x", u"??x", false},
     {u"\u00f1", u"[\u00e0-\u00fc]", true},
     {u"\u00f1", u"[!\u00e0-\u00fc]", false},
+    // a run of literals between two stars (the search "*77")
+    {u"1770", u"*77*", true},
+    {u"707", u"*77*", false},
+    {u"77", u"*77*", true},
+    {u"x\u00e9\u00e9y", u"*\u00e9\u00e9*", true},
+    {u"x\u00e9e", u"*\u00e9\u00e9*", false},
+    {u"a\U0001F600b", u"*\U0001F600*", true},
+    {u"a\U0001F600b", u"*?b*", true},
 };
 
 TEST(Like, PatternTable)
@@ -93,6 +101,8 @@ TEST(Like, PatternTable)
         const QString pattern = QString::fromUtf16(c.pattern);
         EXPECT_EQ(likeMatch(text, pattern), c.matches) << qPrintable(text) << " Like " << qPrintable(pattern);
         EXPECT_EQ(LikePattern(pattern).matches(text), c.matches) << qPrintable(text) << " Like " << qPrintable(pattern);
+        EXPECT_EQ(LikePattern(pattern).matchesUtf8(text.toStdString()), c.matches)
+            << "UTF-8: " << qPrintable(text) << " Like " << qPrintable(pattern);
     }
 }
 
@@ -357,13 +367,23 @@ protected:
         return out;
     }
 
-    // Rows the view itself shows selected, by their first column.
+    // Rows the view itself draws selected (in the highlight colour), by their first column.
     QStringList viewSelection()
     {
         QStringList out;
-        QItemSelectionModel* s = list.view()->selectionModel();
+        platform::RecordView* view = list.view();
+        QCoreApplication::processEvents();
+        const QImage drawn = view->viewport()->grab().toImage();
+        const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
         for (int p = 0; p < list.model()->rowCount(); ++p) {
-            if (s->isSelected(list.model()->index(p, 0)))
+            const QRect cell = view->visualRect(list.model()->index(p, 0));
+            if (!drawn.rect().contains(cell.bottomRight()))
+                continue;  // below the screen
+            const QPoint probe(cell.right() - 8, cell.center().y());  // right of the text, inside a focus frame
+            const QColor c = drawn.pixelColor(probe * drawn.devicePixelRatio());
+            // The current row's highlight may be shaded a little.
+            if (std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                    + std::abs(c.blue() - highlight.blue()) < 12)
                 out << list.model()->data(list.model()->index(p, 0)).toString();
         }
         return out;
@@ -474,7 +494,7 @@ TEST_F(ListViewTest, SettingsSetTogetherSortOnce)
     EXPECT_EQ(column(0), QStringList({"c", "b", "a"}));
 }
 
-TEST_F(ListViewTest, SelectOnlyUsesMergedRanges)
+TEST_F(ListViewTest, SelectOnlySelectsThesePositionsAlone)
 {
     std::vector<QStringList> rows;
     for (int i = 0; i < 20; ++i)
@@ -483,12 +503,6 @@ TEST_F(ListViewTest, SelectOnlyUsesMergedRanges)
     show();
 
     list.selectOnly({2, 3, 4, 9, 15, 16});
-    const QItemSelection sel = list.view()->selectionModel()->selection();
-    ASSERT_EQ(sel.size(), 3);
-    EXPECT_EQ(sel[0].top(), 2);
-    EXPECT_EQ(sel[0].bottom(), 4);
-    EXPECT_EQ(sel[0].left(), 0);
-    EXPECT_EQ(sel[0].right(), 1);
     EXPECT_EQ(selectedTexts(), QStringList({"2", "3", "4", "9", "15", "16"}));
     EXPECT_EQ(viewSelection(), selectedTexts());
 
@@ -583,6 +597,72 @@ TEST_F(ListViewTest, UserClicksReachTheFlagsAndTheSignals)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, qty);
     EXPECT_EQ(header->sortIndicatorSection(), 1);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+TEST_F(ListViewTest, MouseAndKeysSelectThroughTheRowFlags)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({QString::number(i)});
+    fill({"n"}, rows);
+    list.setView(ListView::Report);
+    show();
+    platform::RecordView* view = list.view();
+    const auto at = [&](int position) { return view->visualRect(list.model()->index(position, 0)).center(); };
+
+    // A search's selection is replaced by a plain click, not added to.
+    list.selectMatchingUtf8(0, [](std::string_view t) { return t.ends_with('7'); });
+    EXPECT_EQ(selectedTexts(), QStringList({"7", "17", "27", "37"}));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(2));
+    EXPECT_EQ(selectedTexts(), QStringList({"2"}));
+
+    // Shift extends from the row clicked last; a second Shift+click replaces that extension.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(5));
+    EXPECT_EQ(selectedTexts(), QStringList({"2", "3", "4", "5"}));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(3));
+    EXPECT_EQ(selectedTexts(), QStringList({"2", "3"}));
+    // Ctrl toggles one row and keeps the rest.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at(2));
+    EXPECT_EQ(selectedTexts(), QStringList({"3"}));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at(8));
+    EXPECT_EQ(selectedTexts(), QStringList({"3", "8"}));
+    EXPECT_EQ(viewSelection(), selectedTexts());
+    // A right click on a selected row keeps the selection; a left click selects it alone.
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at(3));
+    EXPECT_EQ(selectedTexts(), QStringList({"3", "8"}));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(8));
+    EXPECT_EQ(selectedTexts(), QStringList({"8"}));
+
+    // Keys move the current row and select it; Shift+Down extends; Ctrl+A takes every row.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(selectedTexts(), QStringList({"9"}));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selectedTexts(), QStringList({"9", "10"}));
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list.model()->selectedCount(), 40);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(selectedTexts(), QStringList({"39"}));
+    EXPECT_EQ(viewSelection(), QStringList({"39"})) << "the view scrolled to the last row and draws it selected";
+}
+
+TEST_F(ListViewTest, DoubleClickOnADividerFitsTheColumnToTheRowsOnTheScreen)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({QString::number(i), i == 1 ? QStringLiteral("a long text on the first screen of this list")
+                                            : i == 150 ? QStringLiteral("a far longer text that lies well below the first screen of rows")
+                                                       : QStringLiteral("x")});
+    fill({"n", "text"}, rows);
+    list.setView(ListView::Report);
+    show();
+    QHeaderView* header = list.header();
+    const QFontMetrics metrics(list.font());
+    const QPoint divider(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, divider);
+    EXPECT_GE(header->sectionSize(1), metrics.horizontalAdvance(QStringLiteral("a long text on the first screen of this list")));
+    EXPECT_LT(header->sectionSize(1),
+              metrics.horizontalAdvance(QStringLiteral("a far longer text that lies well below the first screen of rows")));
 }
 
 TEST_F(ListViewTest, ErrorInAHandlerShowsTheBoxAndEndsTheAction)

@@ -10,6 +10,8 @@
 #include "platform/imagelist.h"
 #include "platform/label.h"
 #include "platform/listview.h"
+#include "platform/qtdesktop.h"
+#include "platform/recordview.h"
 #include "platform/tabcontrol.h"
 #include "platform/toolbar.h"
 #include "platform/twips.h"
@@ -21,7 +23,6 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
-#include "platform/recordview.h"
 
 #include <gtest/gtest.h>
 
@@ -548,4 +549,67 @@ TEST_F(QueryWindowTest, ExportComponentReceivesTheListAndTitle)
     EXPECT_EQ(window->Caption(), QStringLiteral("Query Window : "));
     EXPECT_EQ(quillet->ExportTitle(), QString());
     EXPECT_TRUE(desktop.boxes().empty());
+}
+
+namespace {
+
+// Long names on the first screen, a longer one far below it, and dates.
+const char* const WideSql =
+    "CREATE TABLE Items(ItemID INTEGER, ItemName TEXT, Added DATE);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+    " INSERT INTO Items SELECT i, CASE WHEN i = 2 THEN 'A rather long item name, shown whole'"
+    " WHEN i = 290 THEN 'An even longer item name that lies far below the first screen of rows'"
+    " ELSE 'Item ' || i END, date('2024-01-01', '+' || i || ' days') FROM n;";
+
+class QueryWindowColumnsTest : public QueryWindowTest {
+protected:
+    QueryWindowColumnsTest() : QueryWindowTest(WideSql) {}
+
+    // Whether the column is at least as wide as `text` needs in the list's font.
+    static bool shows(platform::ListView& list, int column, const QString& text)
+    {
+        return list.header()->sectionSize(column) >= QFontMetrics(list.font()).horizontalAdvance(text);
+    }
+};
+
+} // namespace
+
+TEST_F(QueryWindowColumnsTest, AFillFitsTheColumnsToTheFirstScreen)
+{
+    auto window = openOn(openRecordset(db.connection(), QStringLiteral("SELECT * FROM Items")));
+    platform::ListView& list = *window->ctlRSLV();
+    EXPECT_TRUE(shows(list, 1, QStringLiteral("A rather long item name, shown whole")));
+    EXPECT_TRUE(shows(list, 2, QStringLiteral("2024-01-02")));
+    EXPECT_TRUE(shows(list, 0, QStringLiteral("ItemID")));
+    EXPECT_FALSE(shows(list, 1, QStringLiteral("An even longer item name that lies far below the first screen of rows")))
+        << "rows below the first screen are not measured";
+    // As wide as a double click on its divider makes it on the screen.
+    const int fitted = list.header()->sectionSize(1);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    list.view()->resizeColumnToContents(1);
+    EXPECT_EQ(list.header()->sectionSize(1), fitted);
+}
+
+TEST_F(QueryWindowColumnsTest, AFontButtonFitsTheColumnsAgainThroughRealClicks)
+{
+    // The real desktop in place of the scripted one, for as long as the test runs.
+    struct RealDesktop {
+        platform::QtDesktop qt;
+        platform::Desktop* previous = platform::Desktop::install(&qt);
+        ~RealDesktop() { platform::Desktop::install(previous); }
+    } real;
+    auto window = openOn(openRecordset(db.connection(), QStringLiteral("SELECT * FROM Items")));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    platform::ListView& list = *window->ctlRSLV();
+    const int small = list.header()->sectionSize(2);
+    for (const char* key : {"lvfont_large", "lvfont_small"}) {
+        QToolButton* button = window->ctlToolBar1()->Buttons(QString::fromLatin1(key))->toolButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(shows(list, 1, QStringLiteral("A rather long item name, shown whole")));
+        EXPECT_TRUE(shows(list, 2, QStringLiteral("2024-01-02")));
+    }
+    EXPECT_LE(list.header()->sectionSize(2), small + 1) << "a smaller font narrows the columns again";
 }

@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "platform/listview.h"
+#include "platform/recordview.h"
 #include "platform/menu.h"
 #include "platform/textbox.h"
 
@@ -14,7 +15,6 @@
 
 #include <QHeaderView>
 #include <QTest>
-#include "platform/recordview.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
