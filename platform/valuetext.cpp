@@ -36,6 +36,26 @@ std::uint64_t magnitudeOf(std::int64_t value)
     return value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
 }
 
+// The calendar day of an OA day number: by arithmetic from year 1 on (days from
+// 1 January 1970 to civil, proleptic Gregorian), by QDate before, which has no year 0.
+void civilDate(std::int64_t oaDays, int& year, int& month, int& day)
+{
+    constexpr std::int64_t Year1 = -693593;  // the OA day of 0001-01-01
+    if (oaDays < Year1) {
+        QDate(1899, 12, 30).addDays(oaDays).getDate(&year, &month, &day);
+        return;
+    }
+    const std::int64_t z = oaDays - 25569 + 719468;  // 25569: the OA day of 1970-01-01
+    const std::int64_t era = z / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
 } // namespace
 
 char* writeInteger(char* out, std::int64_t value)
@@ -50,6 +70,16 @@ char* writeDouble(char* out, double value)
     if (value == 0.0) {
         *out++ = '0';  // also for -0
         return out;
+    }
+    // A value that is the nearest double to a decimal of at most 15 digits with at most
+    // four of them after the point (prices, quarters) prints as that decimal: fifteen
+    // significant digits hold it whole, and it is at least 1E-4, so no exponent. Much
+    // faster than the general conversion, which a column of a million prices feels.
+    const double scaled = value * double(CurrencyScale);
+    if (std::fabs(scaled) < 1e15) {
+        const double units = std::nearbyint(scaled);
+        if (units / double(CurrencyScale) == value)
+            return writeCurrency(out, std::int64_t(units));
     }
     const auto res = std::to_chars(out, out + MaxNumberText, value, std::chars_format::general, 15);
     if (char* e = static_cast<char*>(std::memchr(out, 'e', std::size_t(res.ptr - out))))
@@ -99,7 +129,7 @@ char* writeDate(char* p, double oa)
     splitOaDate(oa, days, msecs);
     if (days != 0) {
         int year = 0, month = 0, day = 0;
-        QDate(1899, 12, 30).addDays(days).getDate(&year, &month, &day);
+        civilDate(days, year, month, day);
         if (year < 0) {
             *p++ = '-';
             year = -year;

@@ -253,7 +253,8 @@ void frmQueryA::FillLVControl()
     // A row's texts go to the list in one piece, straight from the recordset's store as
     // UTF-8: no Variant and no QString per value, the same texts and the same empty rule.
     const std::size_t columns = fields.size();
-    std::vector<std::string> texts(columns);
+    std::string texts;  // the row's texts one after another
+    std::vector<std::size_t> ends(columns);
     std::vector<std::string_view> cells(columns);
     ado::Recordset& r = *rs;
     for (;;) {
@@ -263,22 +264,24 @@ void frmQueryA::FillLVControl()
         if (eof)
             break;
 
+        texts.clear();
         for (std::size_t i = 0; i < columns; ++i) {
-            std::string& text = texts[i];
-            text.clear();
+            const std::size_t start = texts.size();
             auto form = ado::Field::TextForm::Text;
             // A value whose text cannot be made (a date beyond the calendar) shows its box
             // and an unset cell.
-            if (!platform::trap(procedure, [&] { form = fields[i].appendText(text); }))
-                text.clear();
+            if (!platform::trap(procedure, [&] { form = fields[i].appendText(texts); }))
+                texts.resize(start);
             // A value that cannot be compared with Empty (raw bytes) shows the box and is
             // shown by its text all the same.
             if (form == ado::Field::TextForm::Incomparable)
                 platform::trap(procedure, [] { throw platform::Error::typeMismatch(); });
             if (form == ado::Field::TextForm::Empty && i == 0)
-                text.push_back(' ');  // empty: nothing was written
-            cells[i] = text;
+                texts.push_back(' ');
+            ends[i] = texts.size();
         }
+        for (std::size_t i = 0, start = 0; i < columns; start = ends[i++])
+            cells[i] = std::string_view(texts.data() + start, ends[i] - start);
         platform::trap(procedure, [&] { list->addRowUtf8(cells); });
 
         if (!platform::trap(procedure, [&] { r.MoveNext(); }))

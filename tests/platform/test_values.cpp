@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <new>
@@ -1109,3 +1111,37 @@ TEST_F(DispatchTable, UnknownMembersFail)
 } // namespace
 
 #include "test_values.moc"
+
+// The text writers' shortcuts against the general conversions they stand in for: a
+// Double as printf's "%.15G" prints it, a date as QDate counts the calendar.
+TEST(ValueText, DoublesReadAsFifteenSignificantDigits)
+{
+    std::mt19937_64 random(7);
+    std::vector<double> values = {0.25, -0.25, 0.1, 0.0001, 0.00012, 1e-5, 123456789.0123, 99999999999.9999,
+                                  1e11, 1e15, 1e16, 1234567890123456.0, 0.3333333333333333, 2.5e-7, -1e300};
+    for (int i = 0; i < 20000; ++i) {
+        const auto k = std::int64_t(random() % 2000000000000000ULL) - 1000000000000000LL;
+        values.push_back(double(k) / 10000.0);
+        values.push_back(double(k % 100000000) * 0.25);
+        values.push_back(std::ldexp(double(random() >> 11), int(random() % 120) - 80));
+    }
+    for (const double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15G", v);
+        ASSERT_EQ(Variant(v).toText().toStdString(), std::string(expected)) << v;
+    }
+}
+
+TEST(ValueText, DatesFollowTheCalendar)
+{
+    // From before year 1 to the end of the range, every few days.
+    for (double oa = -2.9e6; oa < 2.9e6; oa += 97.0) {
+        const QDate d = QDate(1899, 12, 30).addDays(std::int64_t(oa));
+        const QString expected = d.year() < 0 ? QStringLiteral("-%1-%2-%3")
+                                                    .arg(-d.year(), 4, 10, QLatin1Char('0'))
+                                                    .arg(d.month(), 2, 10, QLatin1Char('0'))
+                                                    .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                              : d.toString(QStringLiteral("yyyy-MM-dd"));
+        ASSERT_EQ(Variant::date(oa).toText(), expected) << oa;
+    }
+}
