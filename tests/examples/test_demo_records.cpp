@@ -5,10 +5,10 @@
 
 #include "platform/commandbutton.h"
 #include "platform/listview.h"
+#include "platform/recordview.h"
 
 #include <QApplication>
 #include <QTimer>
-#include <QTreeView>
 #include <QWindow>
 
 using platform::MsgResult;
@@ -22,7 +22,7 @@ void clickRow(frmQueryA& window, int row, bool twice = false)
     QCoreApplication::sendPostedEvents();
     platform::ListView* list = window.ctlRSLV();
     list->sync();
-    QTreeView* view = list->treeView();
+    platform::RecordView* view = list->view();
     view->scrollTo(view->model()->index(row, 0));
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     // Through the window, as the window system delivers them: a double click is two
