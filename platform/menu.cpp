@@ -2,6 +2,8 @@
 
 #include "error.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace platform {
@@ -97,12 +99,27 @@ void Menu::unloadElement()
         throw Error(362, QStringLiteral("Can't unload controls created at design time"));
     if (!m_parent)
         return;
-    // The element may be unloaded from inside its own Click: it leaves its menu at once
-    // and is deleted once control is back in the event loop.
     auto& siblings = m_parent->m_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_parent = nullptr;
-    deleteLater();
+    // A host that rebuilds a menu many times without returning to the event loop would
+    // pile up deferred deletes; only an element whose Click is on the stack must wait.
+    if (clickRunsBelow())
+        deleteLater();
+    else
+        delete this;
+}
+
+bool Menu::clickRunsBelow() const
+{
+    return m_clicking > 0
+        || std::any_of(m_children.begin(), m_children.end(), [](const Menu* child) { return child->clickRunsBelow(); });
+}
+
+void Menu::click()
+{
+    QScopedValueRollback<int> running(m_clicking, m_clicking + 1);
+    emit Click();
 }
 
 void Menu::unloadRunTimeElements()

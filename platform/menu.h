@@ -63,9 +63,10 @@ public:
     // is enabled and visible. Loading an index that exists throws 360 "Object already
     // loaded"; an element in no array throws 343 "Object not an array".
     Menu* loadElement(std::int16_t index);
-    // Removes a run-time element (and its children); it leaves its menu at once and is
-    // deleted later, so it may unload itself from its own Click. A design-time element
-    // throws 362 "Can't unload controls created at design time".
+    // Removes a run-time element (and its children): it leaves its menu and is deleted at
+    // once, or once control is back in the event loop when it (or an element below it) is
+    // still running its Click, so it may unload itself from its own Click. A design-time
+    // element throws 362 "Can't unload controls created at design time".
     void unloadElement();
     // Unloads every element loaded at run time below this one (a window's unload).
     void unloadRunTimeElements();
@@ -73,12 +74,14 @@ public:
     bool isRunTime() const { return m_runTime; }
 
     // Fires Click as a choice of the item would (disabled items too: callers test Enabled).
-    void click() { emit Click(); }
+    void click();
 
 signals:
     void Click();
 
 private:
+    bool clickRunsBelow() const;
+
     Menu* m_parent;
     std::int16_t m_index;
     QString m_caption;
@@ -87,6 +90,7 @@ private:
     Boolean m_visible = True;
     Boolean m_checked = False;
     bool m_runTime = false;
+    int m_clicking = 0;
     std::vector<Menu*> m_children;
 };
 

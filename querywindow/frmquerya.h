@@ -53,7 +53,7 @@ public:
     // Opens `sRequery` as a new keyset recordset on moDBToMapToLV and makes it the
     // window's recordset. No handler: a failing Open reaches the caller and the window
     // keeps the recordset it had.
-    ado::RecordsetPtr ConnectRS_Requery(QString& sRequery);
+    Q_INVOKABLE ado::RecordsetPtr ConnectRS_Requery(QString& sRequery);
     // Asks "Sure?", then opens txtSQLString's text as it stands and refreshes the window;
     // an empty text runs nothing. No handler: a failing statement reaches the caller
     // before anything of the window changes.

@@ -246,7 +246,6 @@ private:
     void CmdActionRefresh();
     void CmdActionEdit();
     void CmdCancel();
-    void CmdClose();
     void CmdActionDelete();
     void CmdQueryQuery();
     void CmdQueryFind();

@@ -129,8 +129,9 @@ TEST_P(StripContrast, TheDrawnTextHasAtLeast4Point5To1)
     EXPECT_GE(contrast(text, back), 4.5) << "text " << text.name().toStdString() << " on "
                                          << back.name().toStdString();
     EXPECT_EQ(back, platform::toQColor(label.BackColor())) << "the background keeps its system colour";
-    if (GetParam().systemColourKept)
+    if (GetParam().systemColourKept) {
         EXPECT_EQ(text, platform::toQColor(label.ForeColor())) << "enough already: the system colour is drawn";
+    }
     EXPECT_EQ(label.ForeColor(), platform::sysActiveCaption);
 }
 

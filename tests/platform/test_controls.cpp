@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -389,16 +390,20 @@ TEST(Menu, UnloadingRemovesOnlyRunTimeElements)
     for (std::int16_t i = 1; i <= 3; ++i)
         menu.sumItem0->loadElement(i)->setCaption(QStringLiteral("col%1").arg(i));
 
-    menu.sum->child("mnuPopupQuerySumItem", 2)->unloadElement();
+    QPointer<Menu> unloaded = menu.sum->child("mnuPopupQuerySumItem", 2);
+    unloaded->unloadElement();
+    // Released at once: nothing of it waits for the event loop.
+    EXPECT_TRUE(unloaded.isNull());
     EXPECT_EQ(menu.sum->children().size(), 3u);
     EXPECT_EQ(menu.sum->child("mnuPopupQuerySumItem", 2), nullptr);
     // The index is free again.
     EXPECT_EQ(menu.sumItem0->loadElement(2)->Caption(), "");
 
+    QPointer<Menu> loaded = menu.sum->child("mnuPopupQuerySumItem", 3);
     menu.root.unloadRunTimeElements();
+    EXPECT_TRUE(loaded.isNull());
     EXPECT_EQ(menu.sum->children(), std::vector<Menu*>{menu.sumItem0});
     EXPECT_EQ(menu.root.children().size(), 2u);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(Menu, ElementMayUnloadItselfFromItsOwnClick)
@@ -406,6 +411,7 @@ TEST(Menu, ElementMayUnloadItselfFromItsOwnClick)
     QueryMenu menu;
     Menu* element = menu.sumItem0->loadElement(1);
     int clicks = 0;
+    QPointer<Menu> alive(element);
     QObject::connect(element, &Menu::Click, [&] {
         ++clicks;
         element->unloadElement();
@@ -413,7 +419,9 @@ TEST(Menu, ElementMayUnloadItselfFromItsOwnClick)
     element->click();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(menu.sum->children().size(), 1u);
+    EXPECT_FALSE(alive.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 // ---------------------------------------------------------------------------------
