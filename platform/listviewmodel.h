@@ -102,7 +102,8 @@ public:
     // Whether the next commitRows() changes the order of rows that views already show.
     bool reorderPending() const;
 
-    // Selection flags, by storage row (the views' selection is kept by ListView).
+    // Selection flags, by storage row: the selection itself (RowSelectionModel changes
+    // them for the view, which draws them).
     bool isSelected(Row row) const { return (m_selected[row >> 6] >> (row & 63)) & 1; }
     void setSelected(Row row, bool on);
     void clearSelected();

@@ -9,15 +9,14 @@
 //   matches      rows the search selected
 //   B/row        peak resident memory of the list per row (load, paint, two sorts, a
 //                search), beyond the empty list on the screen and the open database
-//   heap_B/row   the same as allocated bytes; it counts capacity never touched, such as
-//                the tail of the tree view's row array, which Qt rounds up to a power of
-//                two (not counted under the sanitizers: 0)
+//   heap_B/row   the same as allocated bytes; it counts capacity never touched (not
+//                counted under the sanitizers: 0)
 //   model_B/row  what the model itself holds per row afterwards
 //
 // BM_LoadAndPaint fills through the bulk call from the statement's UTF-8 texts;
 // BM_LoadAndPaintClassic through ListItems().Add and SubItems, one QString a cell.
 // BM_HeaderSort sorts by a column from an order by another (arg 2: 1 the text, 4 the
-// date, which ties on its first 8 bytes). BM_PatternSelect runs the search's pattern
+// date, whose first 8 bytes tie across a month). BM_PatternSelect runs the search's pattern
 // "[1-4]2*" over the trimmed first column of a list sorted by the text, so that its
 // matches are scattered, selects them and repaints; ...Classic goes item by item.
 
