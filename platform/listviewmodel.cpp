@@ -586,6 +586,61 @@ ListViewModel::SortEntry ListViewModel::sortEntry(Row row, std::size_t depth, st
     return {high, low, row};
 }
 
+namespace {
+
+template <class Entry>
+inline unsigned keyByte(const Entry& e, unsigned d)
+{
+    const std::uint64_t half = d < 8 ? e.high : e.low;
+    return unsigned(half >> (56 - 8 * (d & 7))) & 0xFF;
+}
+
+// Most significant byte first, in place (American flag sort), so that the time grows
+// with the rows and not with their logarithm; small buckets go to std::sort with the
+// full order (key, then storage row). Keys equal in all 16 bytes are ordered by row.
+template <class Entry, class Less>
+void radixSort(Entry* first, Entry* last, unsigned d, bool descending, const Less& less)
+{
+    while (last - first > 64 && d < 16) {
+        std::size_t count[256] = {};
+        for (auto* e = first; e != last; ++e)
+            ++count[keyByte(*e, d)];
+        if (count[keyByte(*first, d)] == std::size_t(last - first)) {
+            ++d;  // every key has this byte: look at the next one
+            continue;
+        }
+        Entry* start[256];
+        Entry* next[256];
+        Entry* at = first;
+        for (unsigned k = 0; k < 256; ++k) {
+            const unsigned b = descending ? 255 - k : k;
+            start[b] = next[b] = at;
+            at += count[b];
+        }
+        for (unsigned k = 0; k < 256; ++k) {
+            const unsigned b = descending ? 255 - k : k;
+            Entry* end = start[b] + count[b];
+            while (next[b] != end) {
+                Entry e = *next[b];
+                unsigned kb = keyByte(e, d);
+                while (kb != b) {
+                    std::swap(e, *next[kb]++);
+                    kb = keyByte(e, d);
+                }
+                *next[b]++ = e;
+            }
+        }
+        for (unsigned b = 0; b < 256; ++b) {
+            if (count[b] > 1)
+                radixSort(start[b], start[b] + count[b], d + 1, descending, less);
+        }
+        return;
+    }
+    std::sort(first, last, less);
+}
+
+} // namespace
+
 // A sort by 16-byte keys, level by level: the rows that tie on a key and go on get the
 // next KeyBytes bytes as their key and are sorted among themselves. The storage row
 // breaks ties, so equal texts keep the order they were appended in. The first keys are
@@ -640,9 +695,9 @@ void ListViewModel::applySort()
         std::vector<Run> next;
         for (const Run& run : runs) {
             if (descending)
-                std::sort(entries + run.first, entries + run.last, descendingLess);
+                radixSort(entries + run.first, entries + run.last, 0, true, descendingLess);
             else
-                std::sort(entries + run.first, entries + run.last, ascendingLess);
+                radixSort(entries + run.first, entries + run.last, 0, false, ascendingLess);
             for (std::uint32_t i = run.first; i < run.last;) {
                 std::uint32_t j = i + 1;
                 const std::uint64_t high = entries[i].high, low = entries[i].low;
