@@ -4,13 +4,13 @@
 #include "toolbar/ctlzevratoolbara.h"
 
 #include "ado/command.h"
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
+#include "controls/label.h"
+#include "controls/textbox.h"
+#include "controls/toolbar.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
-#include "platform/label.h"
 #include "platform/propertybag.h"
-#include "platform/textbox.h"
-#include "platform/toolbar.h"
 
 #include <QDate>
 #include <QEvent>

@@ -11,8 +11,8 @@
 
 #include "toolbar/ctlzevratoolbara.h"
 
+#include "controls/toolbar.h"
 #include "platform/error.h"
-#include "platform/toolbar.h"
 #include "platform/types.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "bas_commona.h"
 
+#include "controls/textbox.h"
 #include "platform/errorbox.h"
 #include "platform/form.h"
-#include "platform/textbox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,12 +6,12 @@
 #include "bas_commona.h"
 
 #include "ado/field.h"
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
+#include "controls/frame.h"
+#include "controls/listbox.h"
+#include "controls/textbox.h"
 #include "platform/desktop.h"
 #include "platform/errorbox.h"
-#include "platform/frame.h"
-#include "platform/listbox.h"
-#include "platform/textbox.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 #include "frmquerya.h"
 #include "frmqueryapupmenua.h"
 
+#include "controls/textbox.h"
 #include "platform/errorbox.h"
-#include "platform/textbox.h"
 #include "platform/types.h"
 
 // Every step that fails is skipped without a message and the next one runs, so the SQL

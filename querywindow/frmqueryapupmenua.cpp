@@ -1,10 +1,10 @@
 #include "frmqueryapupmenua.h"
 
 #include "ado/enums.h"
+#include "controls/label.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "platform/errorbox.h"
-#include "platform/label.h"
 #include "platform/menu.h"
 #include "platform/twips.h"
 

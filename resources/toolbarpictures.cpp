@@ -1,6 +1,6 @@
 #include "resources/toolbarpictures.h"
 
-#include "platform/imagelist.h"
+#include "controls/imagelist.h"
 
 #include <QHash>
 #include <QPainter>

@@ -3,13 +3,13 @@
 #include "bas_zevraerrorhandlera.h"
 #include "resources/toolbarpictures.h"
 
+#include "controls/imagelist.h"
+#include "controls/label.h"
+#include "controls/picturebox.h"
 #include "platform/desktop.h"
 #include "platform/dispatch.h"
 #include "platform/errorbox.h"
-#include "platform/imagelist.h"
-#include "platform/label.h"
 #include "platform/menu.h"
-#include "platform/picturebox.h"
 #include "platform/propertybag.h"
 
 #include <QCursor>

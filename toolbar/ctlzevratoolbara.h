@@ -2,9 +2,9 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "controls/toolbar.h"
 #include "platform/form.h"
 #include "platform/olecolor.h"
-#include "platform/toolbar.h"
 #include "platform/types.h"
 #include "platform/usercontrol.h"
 #include "platform/variant.h"

@@ -11,7 +11,7 @@
 // beside the popup items are text only and never a third road.
 #include "ctlzevratoolbara.h"
 
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
 #include "platform/desktop.h"
 #include "platform/dispatch.h"
 #include "platform/error.h"

@@ -1,10 +1,10 @@
 #include "ctlzevratoolbara.h"
 
+#include "controls/imagelist.h"
+#include "controls/label.h"
+#include "controls/picturebox.h"
 #include "platform/desktop.h"
 #include "platform/errorbox.h"
-#include "platform/imagelist.h"
-#include "platform/label.h"
-#include "platform/picturebox.h"
 
 #include <iterator>
 

@@ -23,12 +23,12 @@
 #include "bench/common/benchdata.h"
 #include "bench/common/paintwait.h"
 #include "bench/common/turns.h"
+#include "controls/listview.h"
 #include "platform/like.h"
-#include "platform/listview.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include "platform/recordview.h"
+#include "controls/recordview.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -32,9 +32,9 @@
 #include "bench/common/benchdata.h"
 #include "bench/common/paintwait.h"
 #include "bench/common/turns.h"
+#include "controls/listview.h"
+#include "controls/recordview.h"
 #include "platform/desktop.h"
-#include "platform/listview.h"
-#include "platform/recordview.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "itemswindow.h"
 #include "sampledatabase.h"
 
+#include "controls/textbox.h"
 #include "listexport/ctlquillet.h"
 #include "listexport/exportdialog.h"
 #include "platform/desktop.h"
-#include "platform/textbox.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,11 +6,11 @@
 
 #include "tests/toolbar/toolbartesting.h"
 
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
+#include "controls/textbox.h"
+#include "controls/toolbar.h"
 #include "platform/desktop.h"
 #include "platform/keys.h"
-#include "platform/textbox.h"
-#include "platform/toolbar.h"
 #include "platform/types.h"
 
 #include <QApplication>

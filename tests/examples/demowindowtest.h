@@ -7,7 +7,7 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "platform/textbox.h"
+#include "controls/textbox.h"
 
 #include <QTemporaryDir>
 #include <QTest>

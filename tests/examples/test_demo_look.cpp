@@ -2,8 +2,8 @@
 // width, the captions of the 64-pixel toolbar, the read-only boxes.
 #include "demowindowtest.h"
 
-#include "platform/label.h"
-#include "platform/picturebox.h"
+#include "controls/label.h"
+#include "controls/picturebox.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,9 +3,9 @@
 
 #include "querywindow/frmquerya.h"
 
-#include "platform/commandbutton.h"
-#include "platform/listview.h"
-#include "platform/recordview.h"
+#include "controls/commandbutton.h"
+#include "controls/listview.h"
+#include "controls/recordview.h"
 
 #include <QApplication>
 #include <QTimer>

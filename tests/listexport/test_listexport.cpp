@@ -4,8 +4,8 @@
 
 #include "tests/support/scripteddesktop.h"
 
+#include "controls/listview.h"
 #include "platform/dispatch.h"
-#include "platform/listview.h"
 #include "platform/error.h"
 
 #include <QFile>

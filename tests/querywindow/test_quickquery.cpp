@@ -2,12 +2,12 @@
 #include "querywindow/frmqueryapupmenua.h"
 
 #include "ado/recordset.h"
+#include "controls/listview.h"
+#include "controls/recordview.h"
+#include "controls/textbox.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
-#include "platform/listview.h"
-#include "platform/recordview.h"
 #include "platform/menu.h"
-#include "platform/textbox.h"
 
 #include "tests/querywindow/querywindowtesting.h"
 #include "tests/support/scripteddesktop.h"

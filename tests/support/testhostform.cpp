@@ -2,7 +2,7 @@
 
 #include "toolbar/ctlzevratoolbara.h"
 
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
 
 using korvane::ctlZEVRAToolbarA;
 

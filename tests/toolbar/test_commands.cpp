@@ -2,7 +2,7 @@
 // of the before and after events, Cancel, the record moves and the two button states.
 #include "toolbartesting.h"
 
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
 #include "platform/desktop.h"
 #include "platform/form.h"
 

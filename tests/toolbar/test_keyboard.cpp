@@ -3,7 +3,7 @@
 // the close button, the host's KeyDown handler and the failures of the wiring.
 #include "toolbartesting.h"
 
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
 #include "platform/desktop.h"
 #include "platform/form.h"
 #include "platform/keys.h"

@@ -3,10 +3,10 @@
 // property assignments.
 #include "toolbartesting.h"
 
-#include "platform/imagelist.h"
-#include "platform/label.h"
+#include "controls/imagelist.h"
+#include "controls/label.h"
+#include "controls/picturebox.h"
 #include "platform/olecolor.h"
-#include "platform/picturebox.h"
 #include "platform/propertybag.h"
 #include "platform/twips.h"
 

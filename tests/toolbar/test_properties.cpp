@@ -3,8 +3,8 @@
 
 #include "toolbar/bas_zevraerrorhandlera.h"
 
+#include "controls/label.h"
 #include "platform/desktop.h"
-#include "platform/label.h"
 #include "platform/propertybag.h"
 
 #include <QTemporaryDir>

@@ -6,11 +6,11 @@
 #include "querywindow/frmquerya.h"
 
 #include "ado/enums.h"
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
+#include "controls/listview.h"
+#include "controls/recordview.h"
 #include "platform/desktop.h"
 #include "platform/form.h"
-#include "platform/listview.h"
-#include "platform/recordview.h"
 
 #include "platform/qtdesktop.h"
 

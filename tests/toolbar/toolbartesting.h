@@ -7,9 +7,9 @@
 #include "toolbar/ctlzevratoolbara.h"
 
 #include "ado/recordset.h"
+#include "controls/toolbar.h"
 #include "platform/error.h"
 #include "platform/menu.h"
-#include "platform/toolbar.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "typelib/adohandle.h"
 #include "typelib/korvanetypelib.h"
 
+#include "controls/toolbar.h"
 #include "platform/dispatch.h"
 #include "platform/error.h"
-#include "platform/toolbar.h"
 
 #include <QMetaEnum>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "toolbar/ctlzevratoolbara.h"
 
-#include "platform/commandbutton.h"
-#include "platform/textbox.h"
+#include "controls/commandbutton.h"
+#include "controls/textbox.h"
 
 HostWindow::HostWindow(QString databasePath, QWidget* parent)
     : platform::Form(parent), m_databasePath(std::move(databasePath))

@@ -2,7 +2,7 @@
 // with the toolbar's Ctrl+T and closes the window with its close button.
 #include "hostwindow.h"
 
-#include "platform/commandbutton.h"
+#include "controls/commandbutton.h"
 #include "platform/error.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "olecolor.h"
-#include "twipsgeometry.h"
+#include "platform/olecolor.h"
+#include "platform/twipsgeometry.h"
 
 #include <QLabel>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "listviewmodel.h"
 
-#include "error.h"
-#include "valuetext.h"
+#include "platform/error.h"
+#include "platform/valuetext.h"
 
 #include <QByteArrayView>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "olecolor.h"
-#include "types.h"
+#include "platform/olecolor.h"
+#include "platform/types.h"
 
 #include <QImage>
 #include <QObject>

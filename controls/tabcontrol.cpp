@@ -1,6 +1,6 @@
 #include "tabcontrol.h"
 
-#include "error.h"
+#include "platform/error.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,8 +1,8 @@
+#include "controls/listview.h"
+#include "controls/listviewmodel.h"
+#include "controls/recordview.h"
 #include "platform/error.h"
 #include "platform/like.h"
-#include "platform/listview.h"
-#include "platform/recordview.h"
-#include "platform/listviewmodel.h"
 
 #include "tests/support/scripteddesktop.h"
 #include "tests/support/testing.h"

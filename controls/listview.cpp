@@ -1,8 +1,8 @@
 #include "listview.h"
 
-#include "errorbox.h"
-#include "keys.h"
 #include "recordview.h"
+#include "platform/errorbox.h"
+#include "platform/keys.h"
 
 #include <QEvent>
 #include <QHeaderView>

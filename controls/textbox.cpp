@@ -1,6 +1,6 @@
 #include "textbox.h"
 
-#include "error.h"
+#include "platform/error.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

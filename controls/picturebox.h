@@ -1,8 +1,8 @@
 #pragma once
 
-#include "olecolor.h"
-#include "twipsgeometry.h"
-#include "types.h"
+#include "platform/olecolor.h"
+#include "platform/twipsgeometry.h"
+#include "platform/types.h"
 
 #include <QFrame>
 

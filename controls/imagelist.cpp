@@ -1,6 +1,6 @@
 #include "imagelist.h"
 
-#include "error.h"
+#include "platform/error.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "listbox.h"
 
-#include "error.h"
+#include "platform/error.h"
 
 #include <QMouseEvent>
 #include <QScopedValueRollback>

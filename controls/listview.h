@@ -1,8 +1,8 @@
 #pragma once
 
 #include "listviewmodel.h"
-#include "twipsgeometry.h"
-#include "types.h"
+#include "platform/twipsgeometry.h"
+#include "platform/types.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twipsgeometry.h"
+#include "platform/twipsgeometry.h"
 
 #include <QPushButton>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "twipsgeometry.h"
-#include "types.h"
-#include "variant.h"
+#include "platform/twipsgeometry.h"
+#include "platform/types.h"
+#include "platform/variant.h"
 
 #include <QMetaObject>
 #include <QObject>

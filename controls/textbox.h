@@ -1,7 +1,7 @@
 #pragma once
 
-#include "twipsgeometry.h"
-#include "types.h"
+#include "platform/twipsgeometry.h"
+#include "platform/types.h"
 
 #include <QPlainTextEdit>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "toolbar.h"
 
-#include "error.h"
 #include "imagelist.h"
+#include "platform/error.h"
 
 #include <QEvent>
 #include <QFrame>
