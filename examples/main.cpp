@@ -100,11 +100,24 @@ int main(int argc, char** argv)
     parser.addOptions({screenshot, iconSize, captions, noCaptions, statusBar, noStatusBar, newState, keys});
     parser.process(app);
 
+    // The toolbar takes any size and fails only when it lays out its pictures; a wrong
+    // value on the command line is told as such.
+    int pictureSize = -1;
+    if (parser.isSet(iconSize)) {
+        bool ok = false;
+        pictureSize = parser.value(iconSize).toInt(&ok);
+        if (!ok || pictureSize < 0 || pictureSize > 3) {
+            fail(QStringLiteral("--icon-size takes 0 (16 pixels), 1 (32), 2 (48) or 3 (64), not \"%1\"")
+                     .arg(parser.value(iconSize)));
+            return 2;
+        }
+    }
+
     try {
         ItemsWindow window(ensureSampleDatabase(), designFilePath());
         korvane::ctlZEVRAToolbarA* toolbar = window.toolbar();
-        if (parser.isSet(iconSize))
-            toolbar->setToolbarIconSize(parser.value(iconSize).toInt());
+        if (pictureSize >= 0)
+            toolbar->setToolbarIconSize(pictureSize);
         if (parser.isSet(captions) || parser.isSet(noCaptions))
             toolbar->setToolbarCaptions(parser.isSet(captions) ? platform::True : platform::False);
         if (parser.isSet(statusBar) || parser.isSet(noStatusBar))

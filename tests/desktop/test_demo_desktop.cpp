@@ -204,4 +204,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, DemoProgram, ::testing::Values("Esc", "Ctrl+O", "
                              return name.toStdString();
                          });
 
+// A picture size the toolbar has no pictures for is refused before any window opens.
+TEST(DemoProgramOptions, WrongPictureSizeIsToldAsSuch)
+{
+    for (const char* size : {"64", "-1", "x"}) {
+        QTemporaryDir data;
+        QProcess demo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        demo.setProcessEnvironment(env);
+        demo.start(QStringLiteral(KORVANE_DEMO_PROGRAM), {QStringLiteral("--icon-size"), QLatin1String(size)});
+        ASSERT_TRUE(demo.waitForFinished(10000)) << size;
+        EXPECT_EQ(demo.exitCode(), 2) << size;
+        EXPECT_TRUE(demo.readAllStandardError().contains("--icon-size takes 0 (16 pixels), 1 (32), 2 (48) or 3 (64)"))
+            << size;
+    }
+}
+
 } // namespace
