@@ -130,6 +130,15 @@ void ExportDialog::keyPressEvent(QKeyEvent* event)
         Unload();
         return;
     }
+    // As in a dialog: Enter presses the button that has the focus, otherwise Export.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* button = focused ? focused : m_export;
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
     platform::Form::keyPressEvent(event);
 }
 

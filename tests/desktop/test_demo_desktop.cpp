@@ -121,13 +121,14 @@ TEST_F(DemoOnDesktop, CtrlFInTheQueryWindowSearchesOnce)
     EXPECT_TRUE(window->isVisible());
 }
 
-// The export component's dialog opens over the query window that holds the component,
-// closes on Esc, and after an export says where the file went.
+// The export component's dialog opens over the query window that holds the component (owned
+// by it and centred on it), exports on Enter, closes on Esc, and after an export says where the file went.
 TEST_F(DemoOnDesktop, ExportDialogIsOwnedClosesOnEscAndSaysWhereTheFileWent)
 {
     const QString file = dir.filePath(QStringLiteral("items.csv"));
     QWidget* queryWindow = nullptr;
     QWidget* owner = nullptr;
+    bool overOwner = false;
     QString written;
     int exports = 0;
     boxes.answer = [&](const QString& title, QWidget* box, QWidget*) {
@@ -143,12 +144,11 @@ TEST_F(DemoOnDesktop, ExportDialogIsOwnedClosesOnEscAndSaysWhereTheFileWent)
         }
         if (auto* dialog = qobject_cast<tesmarin::ExportDialog*>(box)) {
             owner = dialog->parentWidget();
+            overOwner = owner && owner->frameGeometry().contains(dialog->frameGeometry().center());
             if (exports++ == 0)
                 return false;  // Esc
-            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-                if (b->text() == QLatin1String("&Export..."))
-                    b->click();
-            }
+            // Enter, with the focus on a choice of target, presses Export.
+            QTest::keyClick(focusOf(dialog), Qt::Key_Return);
             for (QLabel* label : dialog->findChildren<QLabel*>()) {
                 if (label->isVisible() && label->text().startsWith(QLatin1String("Exported")))
                     written = label->text();
@@ -168,6 +168,7 @@ TEST_F(DemoOnDesktop, ExportDialogIsOwnedClosesOnEscAndSaysWhereTheFileWent)
     EXPECT_EQ(boxes.opened.count(QLatin1String("Query Window : Items")), 1);
     EXPECT_EQ(exports, 2);
     EXPECT_EQ(owner, queryWindow);
+    EXPECT_TRUE(overOwner) << "the dialog opens over the query window";
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(written, QStringLiteral("Exported to ") + file);
 }
