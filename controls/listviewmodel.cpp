@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -571,54 +575,75 @@ ListViewModel::SortEntry ListViewModel::sortEntry(Row row, std::size_t depth, st
     }
     const std::size_t left = total > depth ? std::min(KeyBytes, total - depth) : 0;
     unsigned char key[16] = {};
-    for (std::size_t i = 0; i < left; ++i) {
-        unsigned b = bytes[depth + i];
-        if (b >= 'A' && b <= 'Z')
-            b += 'a' - 'A';
-        key[i] = static_cast<unsigned char>(b);
-    }
+    if (left)
+        std::memcpy(key, bytes + depth, left);
+    for (unsigned char& b : key)  // a fixed count, so that it runs as vector code
+        b = static_cast<unsigned char>(b + (unsigned(b - 'A') < 26u ? 'a' - 'A' : 0));
     key[KeyBytes] = static_cast<unsigned char>(total <= depth + KeyBytes ? left : Continuing);
-    std::uint64_t high = 0, low = 0;
-    for (int i = 0; i < 8; ++i) {
-        high = (high << 8) | key[i];
-        low = (low << 8) | key[8 + i];
-    }
+    std::uint64_t high, low;
+    std::memcpy(&high, key, 8);
+    std::memcpy(&low, key + 8, 8);
+    high = __builtin_bswap64(high);
+    low = __builtin_bswap64(low);
     return {high, low, row};
 }
 
 namespace {
 
+// Byte d of an entry's full order: 16 key bytes, then the storage row's 4 bytes,
+// big-endian, which break ties between equal texts.
 template <class Entry>
 inline unsigned keyByte(const Entry& e, unsigned d)
 {
+    if (d >= 16)
+        return unsigned(e.row >> (8 * (19 - d))) & 0xFF;
     const std::uint64_t half = d < 8 ? e.high : e.low;
     return unsigned(half >> (56 - 8 * (d & 7))) & 0xFF;
 }
 
-// Most significant byte first, in place (American flag sort), so that the time grows
-// with the rows and not with their logarithm; small buckets go to std::sort with the
-// full order (key, then storage row). Keys equal in all 16 bytes are ordered by row.
-template <class Entry, class Less>
-void radixSort(Entry* first, Entry* last, unsigned d, bool descending, const Less& less)
+// The first byte at or after d in which the entries of [first, last) differ, or 20.
+template <class Entry>
+unsigned firstDifference(const Entry* first, const Entry* last, unsigned d)
 {
-    while (last - first > 64 && d < 16) {
-        std::size_t count[256] = {};
+    std::uint64_t high = 0, low = 0;
+    std::uint32_t row = 0;
+    for (const Entry* e = first + 1; e != last; ++e) {
+        high |= e->high ^ first->high;
+        low |= e->low ^ first->low;
+        row |= e->row ^ first->row;
+    }
+    const unsigned from = high ? unsigned(__builtin_clzll(high)) / 8
+        : low                  ? 8 + unsigned(__builtin_clzll(low)) / 8
+        : row                  ? 16 + unsigned(__builtin_clz(row)) / 8
+                               : 20;
+    return std::max(from, d);
+}
+
+// One level of a most significant byte first sort, in place (American flag sort): the
+// entries of [first, last) go into buckets by byte d, skipping the bytes they all share.
+// Returns the byte that split them (20: all entries are equal); fills start and count.
+template <class Entry>
+unsigned partition(Entry* first, Entry* last, unsigned d, bool descending, Entry** start, std::size_t* count)
+{
+    while (d < 20) {
+        std::fill(count, count + 256, std::size_t(0));
         for (auto* e = first; e != last; ++e)
             ++count[keyByte(*e, d)];
         if (count[keyByte(*first, d)] == std::size_t(last - first)) {
-            ++d;  // every key has this byte: look at the next one
+            // A common prefix, the padding of short texts: one pass finds the next byte.
+            d = firstDifference(first, last, d + 1);
             continue;
         }
-        Entry* start[256];
+        const bool down = descending && d < 16;  // rows always ascend
         Entry* next[256];
         Entry* at = first;
         for (unsigned k = 0; k < 256; ++k) {
-            const unsigned b = descending ? 255 - k : k;
+            const unsigned b = down ? 255 - k : k;
             start[b] = next[b] = at;
             at += count[b];
         }
         for (unsigned k = 0; k < 256; ++k) {
-            const unsigned b = descending ? 255 - k : k;
+            const unsigned b = down ? 255 - k : k;
             Entry* end = start[b] + count[b];
             while (next[b] != end) {
                 Entry e = *next[b];
@@ -630,13 +655,111 @@ void radixSort(Entry* first, Entry* last, unsigned d, bool descending, const Les
                 *next[b]++ = e;
             }
         }
-        for (unsigned b = 0; b < 256; ++b) {
-            if (count[b] > 1)
-                radixSort(start[b], start[b] + count[b], d + 1, descending, less);
-        }
+        return d;
+    }
+    return 20;
+}
+
+// The full order (key, then storage row), so that the time grows with the rows however
+// many texts tie; small buckets go to std::sort with the same order.
+template <class Entry, class Less>
+void radixSort(Entry* first, Entry* last, unsigned d, bool descending, const Less& less)
+{
+    if (last - first <= 64) {
+        if (last - first > 1 && d < 20)
+            std::sort(first, last, less);
         return;
     }
-    std::sort(first, last, less);
+    Entry* start[256];
+    std::size_t count[256];
+    d = partition(first, last, d, descending, start, count);
+    if (d >= 20)
+        return;
+    for (unsigned b = 0; b < 256; ++b) {
+        if (count[b] > 1)
+            radixSort(start[b], start[b] + count[b], d + 1, descending, less);
+    }
+}
+
+// Threads for a pass over n rows: none below a few hundred thousand, where starting
+// them costs more than they save.
+unsigned workersFor(std::size_t n)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::clamp<std::size_t>(n / 131072, 1, std::min(cores, 8u)));
+}
+
+// Runs work(worker) on `workers` threads, this one included; the first exception a
+// worker throws is thrown here once all have ended.
+template <class Work>
+void runWorkers(unsigned workers, const Work& work)
+{
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto guarded = [&](unsigned w) {
+        try {
+            work(w);
+        } catch (...) {
+            const std::lock_guard lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    for (unsigned w = 1; w < workers; ++w)
+        threads.emplace_back(guarded, w);
+    guarded(0);
+    for (std::thread& t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The top levels split here until every bucket is a small share of the whole; the
+// buckets, largest first, are then sorted on all workers.
+template <class Entry, class Less>
+void parallelRadixSort(Entry* first, Entry* last, bool descending, const Less& less)
+{
+    const std::size_t n = std::size_t(last - first);
+    const unsigned workers = workersFor(n);
+    if (workers <= 1) {
+        radixSort(first, last, 0, descending, less);
+        return;
+    }
+    struct Task {
+        Entry* first;
+        Entry* last;
+        unsigned d;
+        std::size_t size() const { return std::size_t(last - first); }
+    };
+    std::vector<Task> tasks{{first, last, 0}};
+    const std::size_t share = n / (4 * workers);
+    for (;;) {
+        const auto big = std::max_element(tasks.begin(), tasks.end(),
+                                          [](const Task& a, const Task& b) { return a.size() < b.size(); });
+        if (big->size() <= share || big->size() <= 64)
+            break;
+        const Task task = *big;
+        tasks.erase(big);
+        Entry* start[256];
+        std::size_t count[256];
+        const unsigned d = partition(task.first, task.last, task.d, descending, start, count);
+        if (d >= 20)
+            continue;
+        for (unsigned b = 0; b < 256; ++b) {
+            if (count[b] > 1)
+                tasks.push_back({start[b], start[b] + count[b], d + 1});
+        }
+        if (tasks.empty())
+            return;
+    }
+    std::sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.size() > b.size(); });
+    std::atomic<std::size_t> next{0};
+    runWorkers(workers, [&](unsigned) {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < tasks.size();)
+            radixSort(tasks[i].first, tasks[i].last, tasks[i].d, descending, less);
+    });
 }
 
 } // namespace
@@ -644,7 +767,8 @@ void radixSort(Entry* first, Entry* last, unsigned d, bool descending, const Les
 // A sort by 16-byte keys, level by level: the rows that tie on a key and go on get the
 // next KeyBytes bytes as their key and are sorted among themselves. The storage row
 // breaks ties, so equal texts keep the order they were appended in. The first keys are
-// read in storage order, front to back through the text store.
+// read in storage order, front to back through the text store. A list of a few hundred
+// thousand rows keys and sorts on several threads (the model is only read meanwhile).
 //
 // Memory: the entries (20 bytes a row) are the sort's only large buffer. The old order
 // is dropped first and the new one is packed into the front of the entries' buffer,
@@ -665,9 +789,17 @@ void ListViewModel::applySort()
     if (!buffer)
         throw Error::outOfMemory();
     auto* entries = static_cast<SortEntry*>(buffer.get());
+    {
+        // Each worker keys a stretch of rows, front to back through the text store.
+        const unsigned workers = workersFor(n);
+        runWorkers(workers, [&](unsigned w) {
+            std::string scratch;
+            const std::size_t end = n * (w + 1) / workers;
+            for (auto row = Row(n * w / workers); row < end; ++row)
+                entries[row] = sortEntry(row, 0, scratch);
+        });
+    }
     std::string scratch;
-    for (Row row = 0; row < n; ++row)
-        entries[row] = sortEntry(row, 0, scratch);
 
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     const auto ascendingLess = [](const SortEntry& a, const SortEntry& b) {
@@ -695,9 +827,9 @@ void ListViewModel::applySort()
         std::vector<Run> next;
         for (const Run& run : runs) {
             if (descending)
-                radixSort(entries + run.first, entries + run.last, 0, true, descendingLess);
+                parallelRadixSort(entries + run.first, entries + run.last, true, descendingLess);
             else
-                radixSort(entries + run.first, entries + run.last, 0, false, ascendingLess);
+                parallelRadixSort(entries + run.first, entries + run.last, false, ascendingLess);
             for (std::uint32_t i = run.first; i < run.last;) {
                 std::uint32_t j = i + 1;
                 const std::uint64_t high = entries[i].high, low = entries[i].low;

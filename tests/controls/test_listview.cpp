@@ -279,6 +279,35 @@ TEST(ListViewModel, SortsLikeTheReferenceOrderOverPrefixTies)
     }
 }
 
+TEST(ListViewModel, LargeListsWithManyTiesSortLikeTheReferenceOrder)
+{
+    // Enough rows that the sort splits its work, texts that tie by the thousand (every
+    // bucket ends in row order) and texts with a long common start, in mixed case.
+    constexpr int rows = 300'000;
+    std::mt19937 random(777);
+    std::vector<QString> ties, prefixed;
+    for (int i = 0; i < rows; ++i) {
+        ties.push_back(QString::number(random() % 300));
+        prefixed.push_back((i % 2 ? QStringLiteral("Item-") : QStringLiteral("ITEM-")) + QString::number(random() % 90000));
+    }
+    for (const bool descending : {false, true}) {
+        for (const int column : {0, 1}) {
+            ListViewModel model;
+            model.addHeader("ties");
+            model.addHeader("prefixed");
+            model.reserve(rows);
+            for (int i = 0; i < rows; ++i) {
+                const QStringView cells[] = {ties[std::size_t(i)], prefixed[std::size_t(i)]};
+                model.appendRow(cells);
+            }
+            model.commitRows();
+            model.sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            EXPECT_EQ(modelOrder(model), referenceOrder(column == 0 ? ties : prefixed, descending))
+                << "column " << column << (descending ? " descending" : " ascending");
+        }
+    }
+}
+
 TEST(ListViewModel, SortTable)
 {
     struct Case {
