@@ -11,7 +11,8 @@ namespace ado {
 
 // The rows of a recordset, held compactly: one 8-byte cell and one kind byte per value,
 // row after row in chunks of a few thousand cells, and the bytes of every text and blob
-// in byte chunks (a 32-bit length, then the bytes). No object per cell, no copy as the
+// in byte chunks (the length as LEB128, then the bytes). A full chunk whose columns each
+// hold one kind of value keeps one kind byte per column instead of one per value. No object per cell, no copy as the
 // store grows; callers build their values when they read them.
 class RowStore {
 public:
@@ -51,7 +52,7 @@ public:
         const auto r = std::uint64_t(row);
         const Chunk& chunk = m_chunks[r >> m_rowShift];
         const std::size_t i = std::size_t(r & m_rowMask) * std::size_t(m_columns) + std::size_t(column);
-        return {Kind(chunk.kinds[i]), chunk.cells[i]};
+        return {Kind(chunk.kinds[chunk.uniform ? std::size_t(column) : i]), chunk.cells[i]};
     }
     Kind kind(std::int64_t row, int column) const { return cell(row, column).kind; }
     static std::int64_t integerOf(const Cell& c) { return std::int64_t(c.bits); }
@@ -65,7 +66,8 @@ public:
 private:
     struct Chunk {
         std::unique_ptr<std::uint64_t[]> cells;
-        std::unique_ptr<std::uint8_t[]> kinds;
+        std::unique_ptr<std::uint8_t[]> kinds;  // per value, or per column when uniform
+        bool uniform = false;
     };
     struct ByteChunk {
         std::unique_ptr<char[]> data;
@@ -83,6 +85,8 @@ private:
         ++m_cellCount;
     }
     void addChunk();
+    // Keeps one kind a column for a chunk whose columns each hold one kind.
+    void compactKinds(Chunk& chunk, std::size_t cells) const;
     std::uint64_t appendBytes(const void* data, std::size_t size);
     static std::uint64_t bitsOf(double value)
     {

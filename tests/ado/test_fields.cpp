@@ -270,6 +270,32 @@ TEST(Fields, ManyRowsOfMixedValuesReadBack)
     }
 }
 
+// Long stretches of rows whose columns each hold one kind of value, one stretch broken
+// by a single NULL and a text whose length takes more than one byte to write.
+TEST(Fields, RowsOfOneKindAColumnReadBack)
+{
+    SqliteFixture db(QStringLiteral(
+        "CREATE TABLE t(id INTEGER, name TEXT, price REAL, day DATE, qty INTEGER);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+        " INSERT INTO t SELECT i, CASE WHEN i = 3001 THEN replace(hex(zeroblob(200)), '00', 'z') ELSE 'n' || i END,"
+        " i / 2.0, date('2000-01-01', '+' || i || ' days'), CASE WHEN i = 4000 THEN NULL ELSE i % 7 END FROM n;"));
+    auto rs = Recordset::create();
+    rs->Open(QStringLiteral("SELECT * FROM t ORDER BY id"), db.connection(), ado::adOpenKeyset);
+    const ado::Fields f = rs->fields();
+    int i = 1;
+    for (; !rs->Eof(); rs->MoveNext(), ++i) {
+        ASSERT_EQ(f[0].Value(), Variant(i));
+        ASSERT_EQ(f[1].Value(), Variant(i == 3001 ? QString(200, u'z') : QStringLiteral("n%1").arg(i)));
+        ASSERT_EQ(f[2].Value(), Variant(i / 2.0));
+        ASSERT_EQ(f[3].Value(), Variant::date(36526.0 + i));
+        if (i == 4000)
+            ASSERT_TRUE(f[4].Value().isNull());
+        else
+            ASSERT_EQ(f[4].Value(), Variant(i % 7));
+    }
+    EXPECT_EQ(i, 5001);
+}
+
 } // namespace
 
 // The list's direct text path against the Variant path: for every value, Empty exactly
