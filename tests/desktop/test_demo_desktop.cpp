@@ -173,6 +173,16 @@ TEST_F(DemoOnDesktop, ExportDialogIsOwnedClosesOnEscAndSaysWhereTheFileWent)
     EXPECT_EQ(written, QStringLiteral("Exported to ") + file);
 }
 
+// Starts the demo program offscreen over a data folder of its own.
+void startDemo(QProcess& demo, const QTemporaryDir& data, const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(KORVANE_DEMO_PROGRAM), arguments);
+}
+
 // The program, started offscreen, ends with status 0 when its window is unloaded by a key.
 class DemoProgram : public ::testing::TestWithParam<const char*> {};
 
@@ -180,11 +190,7 @@ TEST_P(DemoProgram, EndsWhenItsWindowIsUnloaded)
 {
     QTemporaryDir data;
     QProcess demo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    demo.setProcessEnvironment(env);
-    demo.start(QStringLiteral(KORVANE_DEMO_PROGRAM), {QStringLiteral("--keys"), QLatin1String(GetParam())});
+    startDemo(demo, data, {QStringLiteral("--keys"), QLatin1String(GetParam())});
     ASSERT_TRUE(demo.waitForStarted(5000));
     const bool ended = demo.waitForFinished(10000);
     if (!ended) {
@@ -211,11 +217,7 @@ TEST(DemoProgramOptions, WrongPictureSizeIsToldAsSuch)
     for (const char* size : {"64", "-1", "x"}) {
         QTemporaryDir data;
         QProcess demo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-        demo.setProcessEnvironment(env);
-        demo.start(QStringLiteral(KORVANE_DEMO_PROGRAM), {QStringLiteral("--icon-size"), QLatin1String(size)});
+        startDemo(demo, data, {QStringLiteral("--icon-size"), QLatin1String(size)});
         ASSERT_TRUE(demo.waitForFinished(10000)) << size;
         EXPECT_EQ(demo.exitCode(), 2) << size;
         EXPECT_TRUE(demo.readAllStandardError().contains("--icon-size takes 0 (16 pixels), 1 (32), 2 (48) or 3 (64)"))
