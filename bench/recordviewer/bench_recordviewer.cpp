@@ -11,7 +11,8 @@
 //   ratio      time of the measured work / time of the plain loop
 //   plain_ms   the plain loop, on average; work_ms the measured work
 //   B/row      peak memory per row: growth of the resident set's high-water mark over
-//              the pass (BM_Fill: the recordset and the window together)
+//              the pass (BM_Fill: the recordset and the window together); the fills run
+//              one unmeasured pass first, so that what a process loads once is left out
 //   matches    rows the search selected
 //
 // BM_Fill:      statement to first paint: a keyset recordset opened, a window on it, shown.
@@ -176,29 +177,34 @@ void fillBenchmark(benchmark::State& state, bool openInside)
     const ado::ConnectionPtr connection = connectionFor(rows);
     ado::RecordsetPtr open = openInside ? nullptr : openKeyset(connection);
 
-    bench::Turns turns;
     double peakPerRow = -1;
+    auto pass = [&] {
+        const PeakMeter meter;
+        const auto start = Clock::now();
+        const ado::RecordsetPtr rs = openInside ? openKeyset(connection) : open;
+        auto window = newWindow(connection, rs);
+        window->Show();
+        const bool ok = painted(state, listView(*window));
+        const double seconds = bench::secondsSince(start);
+        peakPerRow = std::max(peakPerRow, meter.perRow(rows));
+        if (ok && (window->ctlRSLV()->ListItems().Count() != rows || rs->Eof() == platform::False))
+            state.SkipWithError("the list does not hold every row");
+        window.reset();
+        if (!openInside)
+            open->MoveFirst();
+        return seconds;
+    };
+    // The process's first window maps its libraries' and fonts' pages and fills the
+    // connection's page cache, and keeps them: a pass before the measured ones, as the
+    // plain loop has one.
+    pass();
+    peakPerRow = -1;
+
+    bench::Turns turns;
     for (auto _ : state) {
         if (state.error_occurred())
             break;
-        state.SetIterationTime(turns.take(peer, [&] {
-            const PeakMeter meter;
-            const auto start = Clock::now();
-            const ado::RecordsetPtr rs = openInside ? openKeyset(connection) : open;
-            auto window = newWindow(connection, rs);
-            window->Show();
-            const bool ok = painted(state, listView(*window));
-            const double seconds = bench::secondsSince(start);
-            peakPerRow = std::max(peakPerRow, meter.perRow(rows));
-            if (ok && (window->ctlRSLV()->ListItems().Count() != rows || rs->Eof() == platform::False))
-                state.SkipWithError("the list does not hold every row");
-            state.PauseTiming();
-            window.reset();
-            if (!openInside)
-                open->MoveFirst();
-            state.ResumeTiming();
-            return seconds;
-        }));
+        state.SetIterationTime(turns.take(peer, pass));
     }
     if (desktop.boxes)
         state.SkipWithError("error boxes during the fill");
@@ -333,9 +339,7 @@ public:
     }
     ~QtPeer()
     {
-        m_view.reset();
-        m_proxy.reset();
-        m_model.reset();
+        clear();
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("peer"));
@@ -347,10 +351,16 @@ public:
     QTableView* view() const { return m_view.get(); }
     int rowCount() const { return m_proxy ? m_proxy->rowCount() : 0; }
 
-    void fill()
+    void clear()
     {
         m_view.reset();
         m_proxy.reset();
+        m_model.reset();
+    }
+
+    void fill()
+    {
+        clear();
         m_model = std::make_unique<QSqlQueryModel>();
         m_model->setQuery(QSqlQuery(QString::fromUtf8(kSelect), m_db));
         while (m_model->canFetchMore())
@@ -407,22 +417,27 @@ void BM_QtFill(benchmark::State& state)
         state.SkipWithError("no QSQLITE driver");
         return;
     }
-    bench::Turns turns;
     double peakPerRow = -1;
+    auto pass = [&] {
+        qt.clear();  // the last fill's memory is not this one's
+        const PeakMeter meter;
+        const auto start = Clock::now();
+        qt.fill();
+        painted(state, qt.view());
+        const double seconds = bench::secondsSince(start);
+        peakPerRow = std::max(peakPerRow, meter.perRow(rows));
+        if (qt.rowCount() != rows)
+            state.SkipWithError("the peer does not hold every row");
+        return seconds;
+    };
+    pass();  // as for korvane's fill
+    peakPerRow = -1;
+
+    bench::Turns turns;
     for (auto _ : state) {
         if (state.error_occurred())
             break;
-        state.SetIterationTime(turns.take(peer, [&] {
-            const PeakMeter meter;
-            const auto start = Clock::now();
-            qt.fill();
-            painted(state, qt.view());
-            const double seconds = bench::secondsSince(start);
-            peakPerRow = std::max(peakPerRow, meter.perRow(rows));
-            if (qt.rowCount() != rows)
-                state.SkipWithError("the peer does not hold every row");
-            return seconds;
-        }));
+        state.SetIterationTime(turns.take(peer, pass));
     }
     report(state, turns);
     state.counters["B/row"] = peakPerRow;
