@@ -443,18 +443,26 @@ void BM_QtFill(benchmark::State& state)
     state.counters["B/row"] = peakPerRow;
 }
 
+// The peer filled and painted once, for the passes that work on a full list; false, with
+// the reason given to `state`, when Qt has no SQLite driver or the list never painted.
+bool filledAndPainted(benchmark::State& state, QtPeer& qt)
+{
+    if (!qt.ok()) {
+        state.SkipWithError("no QSQLITE driver");
+        return false;
+    }
+    qt.fill();
+    return painted(state, qt.view());
+}
+
 void BM_QtHeaderSort(benchmark::State& state)
 {
     const std::int64_t rows = state.range(0);
     const int column = int(state.range(1));
     const PlainPeer peer(rows);
     QtPeer qt(rows);
-    if (!qt.ok()) {
-        state.SkipWithError("no QSQLITE driver");
+    if (!filledAndPainted(state, qt))
         return;
-    }
-    qt.fill();
-    painted(state, qt.view());
     bench::Turns turns;
     for (auto _ : state) {
         if (state.error_occurred())
@@ -479,12 +487,8 @@ void BM_QtSearch(benchmark::State& state)
     const std::int64_t rows = state.range(0);
     const PlainPeer peer(rows);
     QtPeer qt(rows);
-    if (!qt.ok()) {
-        state.SkipWithError("no QSQLITE driver");
+    if (!filledAndPainted(state, qt))
         return;
-    }
-    qt.fill();
-    painted(state, qt.view());
     bench::Turns turns;
     int matches = 0;
     for (auto _ : state) {

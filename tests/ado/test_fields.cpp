@@ -9,6 +9,21 @@ namespace {
 using ado::Recordset;
 using platform::Variant;
 
+// One value stored in a column declared `declared`, read back through a keyset recordset.
+struct StoredValue {
+    StoredValue(const char* declared, const char* stored)
+        : db(QStringLiteral("CREATE TABLE t(v %1); INSERT INTO t VALUES(%2);")
+                 .arg(QString::fromUtf8(declared), QString::fromUtf8(stored))),
+          rs(Recordset::create())
+    {
+        rs->Open(QStringLiteral("SELECT v FROM t"), db.connection(), ado::adOpenKeyset);
+    }
+    ado::Field field() const { return rs->fields()[0]; }
+
+    SqliteFixture db;
+    ado::RecordsetPtr rs;
+};
+
 struct DeclaredType {
     const char* declared;
     std::int32_t type;
@@ -163,11 +178,8 @@ TEST(Fields, ValueFollowsTheDeclaredType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.declared) + " " + c.stored);
-        SqliteFixture db(QStringLiteral("CREATE TABLE t(v %1); INSERT INTO t VALUES(%2);")
-                             .arg(QString::fromUtf8(c.declared), QString::fromUtf8(c.stored)));
-        auto rs = Recordset::create();
-        rs->Open(QStringLiteral("SELECT v FROM t"), db.connection(), ado::adOpenKeyset);
-        const Variant v = rs->fields()[0].Value();
+        const StoredValue stored(c.declared, c.stored);
+        const Variant v = stored.field().Value();
         EXPECT_EQ(v.type(), c.value.type());
         EXPECT_TRUE(v == c.value) << v.toText().toStdString();
     }
@@ -196,11 +208,8 @@ TEST(Fields, StoredIntegersReadBackExactly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.declared) + " " + c.stored);
-        SqliteFixture db(QStringLiteral("CREATE TABLE t(v %1); INSERT INTO t VALUES(%2);")
-                             .arg(QString::fromUtf8(c.declared), QString::fromUtf8(c.stored)));
-        auto rs = Recordset::create();
-        rs->Open(QStringLiteral("SELECT v FROM t"), db.connection(), ado::adOpenKeyset);
-        const Variant v = rs->fields()[0].Value();
+        const StoredValue stored(c.declared, c.stored);
+        const Variant v = stored.field().Value();
         EXPECT_EQ(v, c.value);
         EXPECT_EQ(v.toText(), QString::fromUtf8(c.text));
         EXPECT_FALSE(v.equalsEmpty());
@@ -326,11 +335,8 @@ TEST(Fields, AppendTextWritesWhatTheVariantShows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.declared) + " " + c.stored);
-        SqliteFixture db(QStringLiteral("CREATE TABLE t(v %1); INSERT INTO t VALUES(%2);")
-                             .arg(QString::fromUtf8(c.declared), QString::fromUtf8(c.stored)));
-        auto rs = Recordset::create();
-        rs->Open(QStringLiteral("SELECT v FROM t"), db.connection(), ado::adOpenKeyset);
-        const ado::Field field = rs->fields()[0];
+        const StoredValue stored(c.declared, c.stored);
+        const ado::Field field = stored.field();
         const Variant value = field.Value();
         std::string text = "kept|";  // appended to, never replaced
         const ado::Field::TextForm form = field.appendText(text);
