@@ -9,9 +9,6 @@
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
-
-#include <algorithm>
 
 namespace tesmarin {
 
@@ -102,32 +99,12 @@ const QAbstractItemModel* ctlQuillet::attachedModel() const
     return view ? view->model() : nullptr;
 }
 
-namespace {
-
-// The window manager places a new window where it likes; a dialog belongs over its owner,
-// and inside the screen.
-void centreOver(QWidget& dialog, const QWidget& owner)
-{
-    dialog.adjustSize();
-    QRect frame(QPoint(), dialog.size());
-    frame.moveCenter(owner.frameGeometry().center());
-    if (const QScreen* screen = owner.screen()) {
-        const QRect room = screen->availableGeometry();
-        frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
-        frame.moveTop(std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height())));
-    }
-    dialog.move(frame.topLeft());
-}
-
-} // namespace
-
 void ctlQuillet::showExportDialog()
 {
     // A click is a user action: nothing may escape into the event loop.
     platform::userAction([this] {
         // Owned by the window that holds the control, so it opens over it.
         ExportDialog dialog(attachedModel(), m_title, window());
-        centreOver(dialog, *window());
         dialog.ShowModal();
     });
 }

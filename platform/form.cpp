@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 
 #include <algorithm>
 #include <vector>
@@ -194,6 +195,28 @@ void Form::Show()
         show();
 }
 
+namespace {
+
+// The window manager places a new window where it likes; a modal window that has an owner
+// belongs over it, inside the screen, unless the program placed it itself.
+void placeOverOwner(QWidget& window)
+{
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (!owner || window.isVisible() || window.testAttribute(Qt::WA_Moved))
+        return;
+    window.adjustSize();
+    QRect frame(QPoint(), window.size());
+    frame.moveCenter(owner->frameGeometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height())));
+    }
+    window.move(frame.topLeft());
+}
+
+} // namespace
+
 void Form::ShowModal()
 {
     Load();
@@ -202,6 +225,7 @@ void Form::ShowModal()
     const Qt::WindowModality before = windowModality();
     if (!isVisible())
         setWindowModality(Qt::ApplicationModal);
+    placeOverOwner(*this);
     show();
     Desktop::current().runModal(*this);
     // A later modeless Show must not block the rest of the application.

@@ -49,7 +49,8 @@ public:
     void Load();
     // Loads, then shows the window modelessly.
     void Show();
-    // Loads, shows and waits through Desktop::runModal until the window is unloaded.
+    // Loads, shows and waits through Desktop::runModal until the window is unloaded. A
+    // window with an owner (a parent) that was not moved opens centred over the owner.
     void ShowModal();
     // Hides the window and ends its load; Form_Unload runs. Safe inside its own handlers.
     void Unload();
