@@ -380,6 +380,15 @@ Field::TextForm Field::appendText(std::string& out) const
     return appendValueText(d.rows, d.position, m_index, column.type, out);
 }
 
+Field::TextForm Field::appendTextAt(std::int64_t row, std::string& out) const
+{
+    const auto& d = *m_rs->d;
+    const ColumnInfo& column = d.column(m_index);
+    if (row < 0 || row >= d.rows.rowCount())
+        throw errors::noCurrentRecord();
+    return appendValueText(d.rows, row, m_index, column.type, out);
+}
+
 std::int32_t Fields::Count() const
 {
     // A closed recordset has no fields: the count is 0, not an error.

@@ -33,6 +33,10 @@ public:
     // and toText() throw (6 "Overflow" for a date beyond the calendar).
     enum class TextForm { Text, Empty, Incomparable };
     TextForm appendText(std::string& out) const;
+    // The same for row `row` (0-based, as Recordset::currentRow counts), wherever the
+    // cursor is: 3021 outside the rows. It only reads, so several threads may write the
+    // texts of one recordset at once while nothing changes it.
+    TextForm appendTextAt(std::int64_t row, std::string& out) const;
 
 private:
     const Recordset* m_rs;

@@ -354,6 +354,15 @@ std::int64_t Recordset::currentRow() const
     return d->position;
 }
 
+void Recordset::setCurrentRow(std::int64_t row)
+{
+    if (!d->open)
+        throw errors::objectClosed();
+    if (row < -1 || row > d->rows.rowCount())
+        throw errors::noCurrentRecord();
+    d->position = row;
+}
+
 std::size_t Recordset::memoryUsage() const
 {
     std::size_t bytes = sizeof(Impl) + d->rows.memoryUsage() + d->columns.capacity() * sizeof(ColumnInfo);

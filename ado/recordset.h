@@ -70,6 +70,9 @@ public:
     // (0-based; -1 at BOF, rowCount at EOF) and the number of rows held.
     std::int64_t rowCount() const;
     std::int64_t currentRow() const;
+    // Moves the cursor to that index, -1 and rowCount included; 3704 while closed, 3021
+    // beyond them.
+    void setCurrentRow(std::int64_t row);
     // Bytes of memory the rows and fields hold.
     std::size_t memoryUsage() const;
 

@@ -332,6 +332,14 @@ ListItem ListView::addRowUtf8(std::span<const std::string_view> cells)
     return itemAtRow(row);
 }
 
+qsizetype ListView::addRowsUtf8(qsizetype count, const ListViewModel::RowBuilder& build)
+{
+    const qsizetype appended = m_model->appendRowsUtf8(count, build);
+    if (appended > 0)
+        scheduleSync();
+    return appended;
+}
+
 void ListView::clearItems() { m_model->clearRows(); }
 
 void ListView::clearHeaders()

@@ -179,6 +179,9 @@ public:
     // A row from its cells (column 0 first); returns the new item.
     ListItem addRow(std::span<const QStringView> cells);
     ListItem addRowUtf8(std::span<const std::string_view> cells);
+    // Up to `count` rows built on several threads (ListViewModel::appendRowsUtf8);
+    // returns how many were appended.
+    qsizetype addRowsUtf8(qsizetype count, const ListViewModel::RowBuilder& build);
     // Zero-based positions (current order) whose text in `column` passes `test`; the
     // text is decoded into one reused buffer, so the view is valid only inside `test`.
     std::vector<qsizetype> findRows(int column, const std::function<bool(QStringView)>& test);

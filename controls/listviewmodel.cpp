@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/mman.h>
+
 namespace platform {
 
 namespace {
@@ -151,6 +153,74 @@ inline std::string_view sanitized(std::string_view s, std::string& holder)
     return holder;
 }
 
+// Workers for `n` items, one for each `share` of them, up to 8 and the cores there are.
+unsigned workersFor(std::size_t n, std::size_t share = 131072)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::clamp<std::size_t>(n / share, 1, std::min(cores, 8u)));
+}
+
+// Runs work(worker) on `workers` threads, this one included; the first exception a
+// worker throws is thrown here once all have ended.
+template <class Work>
+void runWorkers(unsigned workers, const Work& work)
+{
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto guarded = [&](unsigned w) {
+        try {
+            work(w);
+        } catch (...) {
+            const std::lock_guard lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    for (unsigned w = 1; w < workers; ++w)
+        threads.emplace_back(guarded, w);
+    guarded(0);
+    for (std::thread& t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The size of the record of these cells, or 0 when one of them is not valid UTF-8.
+inline std::size_t utf8RecordSize(std::span<const std::string_view> cells)
+{
+    std::size_t size = varintSize(cells.size());
+    bool valid = true;
+    for (const auto& c : cells) {
+        size += varintSize(c.size()) + c.size();
+        valid = valid && QByteArrayView(c.data(), qsizetype(c.size())).isValidUtf8();
+    }
+    return valid ? size : 0;
+}
+
+inline void putUtf8Record(char* p, std::span<const std::string_view> cells)
+{
+    p = putVarint(p, cells.size());
+    for (const auto& c : cells) {
+        p = putVarint(p, c.size());
+        if (!c.empty())
+            std::memcpy(p, c.data(), c.size());
+        p += c.size();
+    }
+}
+
+// Cells with every invalid sequence replaced.
+struct SanitizedCells {
+    explicit SanitizedCells(std::span<const std::string_view> given) : holders(given.size()), cells(given.size())
+    {
+        for (std::size_t i = 0; i < given.size(); ++i)
+            cells[i] = sanitized(given[i], holders[i]);
+    }
+    std::vector<std::string> holders;
+    std::vector<std::string_view> cells;
+};
+
 } // namespace
 
 // Packed to 20 bytes: a sort holds one per row.
@@ -160,6 +230,16 @@ struct __attribute__((packed, aligned(4))) ListViewModel::SortEntry {
     Row row;
 };
 static_assert(sizeof(ListViewModel::Row) == 4);
+
+ListViewModel::Block ListViewModel::Block::map(std::size_t size)
+{
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw Error::outOfMemory();
+    return {std::unique_ptr<char, Unmap>(static_cast<char*>(p), Unmap{size})};
+}
+
+void ListViewModel::Block::Unmap::operator()(char* p) const { munmap(p, size); }
 
 ListViewModel::ListViewModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -214,9 +294,9 @@ char* ListViewModel::allocate(std::size_t size, std::uint32_t& offset)
         const std::uint64_t start = std::uint64_t(m_slotBase.size()) << SlotBits;
         if (start + chunk > AddressSpace)
             throw Error::outOfMemory();
-        auto memory = std::make_unique_for_overwrite<char[]>(chunk);
+        Block memory = Block::map(chunk);
         for (std::size_t s = 0; s < chunk; s += slot)
-            m_slotBase.push_back(memory.get() + s);
+            m_slotBase.push_back(memory.data() + s);
         m_chunks.push_back(std::move(memory));
         m_storeBytes += chunk;
         m_writeOffset = start;
@@ -273,29 +353,123 @@ ListViewModel::Row ListViewModel::appendRowUtf8(std::span<const std::string_view
 {
     if (count() >= MaxRows)
         throw Error::outOfMemory();
-    std::size_t size = varintSize(cells.size());
-    bool valid = true;
-    for (const auto& c : cells) {
-        size += varintSize(c.size()) + c.size();
-        valid = valid && QByteArrayView(c.data(), qsizetype(c.size())).isValidUtf8();
-    }
-    if (!valid) {
-        std::vector<std::string> holders(cells.size());
-        std::vector<std::string_view> clean(cells.size());
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            clean[i] = sanitized(cells[i], holders[i]);
-        return appendRowUtf8(clean);
+    const std::size_t size = utf8RecordSize(cells);
+    if (size == 0) {
+        SanitizedCells clean(cells);
+        return appendRowUtf8(clean.cells);
     }
     std::uint32_t offset;
-    char* p = allocate(size, offset);
-    p = putVarint(p, cells.size());
-    for (const auto& c : cells) {
-        p = putVarint(p, c.size());
-        if (!c.empty())
-            std::memcpy(p, c.data(), c.size());
-        p += c.size();
-    }
+    putUtf8Record(allocate(size, offset), cells);
     return newRow(offset);
+}
+
+char* ListViewModel::RowSink::allocate(std::size_t size, std::uint32_t& offset)
+{
+    if (m_writeOffset + size > m_writeEnd) {
+        const std::size_t slot = std::size_t(1) << SlotBits;
+        const std::size_t chunk = std::max(MaxChunk, (size + slot - 1) / slot * slot);
+        if (m_writeEnd + chunk > AddressSpace)
+            throw Error::outOfMemory();
+        m_chunks.push_back(Block::map(chunk));
+        m_writeOffset = m_writeEnd;
+        m_writeEnd += chunk;
+    }
+    offset = std::uint32_t(m_writeOffset);
+    const Block& last = m_chunks.back();
+    char* p = last.data() + (m_writeOffset - (m_writeEnd - last.size()));
+    m_writeOffset += size;
+    return p;
+}
+
+void ListViewModel::RowSink::add(std::span<const std::string_view> cells)
+{
+    if (m_next == m_end)
+        throw Error::outOfMemory();
+    const std::size_t size = utf8RecordSize(cells);
+    if (size == 0) {
+        SanitizedCells clean(cells);
+        add(clean.cells);
+        return;
+    }
+    std::uint32_t offset;
+    putUtf8Record(allocate(size, offset), cells);
+    *m_next++ = offset;
+    ++m_added;
+}
+
+// The last chunk keeps whole slots only up to what it holds.
+void ListViewModel::RowSink::trim()
+{
+    if (m_chunks.empty())
+        return;
+    const std::size_t slot = std::size_t(1) << SlotBits;
+    const std::size_t size = m_chunks.back().size();
+    const std::size_t used = std::size_t(m_writeOffset - (m_writeEnd - size));
+    const std::size_t kept = std::max(slot, (used + slot - 1) / slot * slot);
+    if (kept >= size)
+        return;
+    Block smaller = Block::map(kept);
+    std::memcpy(smaller.data(), m_chunks.back().data(), used);
+    m_chunks.back() = std::move(smaller);
+    m_writeEnd -= size - kept;
+}
+
+qsizetype ListViewModel::appendRowsUtf8(qsizetype count, const RowBuilder& build)
+{
+    // Rows beyond the limit are left to the caller, whose appendRowUtf8 refuses them.
+    count = std::min(count, MaxRows - this->count());
+    if (count <= 0)
+        return 0;
+    const std::size_t base = m_rowOffset.size();
+    m_rowOffset.resize(base + std::size_t(count));
+    // Formatting a row costs more than keying it for a sort: smaller shares pay.
+    const unsigned workers = workersFor(std::size_t(count), 32768);
+    std::vector<RowSink> sinks(workers);
+    std::vector<qsizetype> firsts(workers + 1);
+    for (unsigned w = 0; w <= workers; ++w)
+        firsts[w] = qsizetype(std::uint64_t(count) * w / workers);
+    for (unsigned w = 0; w < workers; ++w) {
+        sinks[w].m_next = m_rowOffset.data() + base + std::size_t(firsts[w]);
+        sinks[w].m_end = m_rowOffset.data() + base + std::size_t(firsts[w + 1]);
+    }
+    try {
+        runWorkers(workers, [&](unsigned w) {
+            build(firsts[w], firsts[w + 1], sinks[w]);
+            sinks[w].trim();
+        });
+    } catch (...) {
+        m_rowOffset.resize(base);
+        throw;
+    }
+
+    // The shares join the store in order, each mapped to the slots after the last.
+    std::size_t appended = 0;
+    for (unsigned w = 0; w < workers; ++w) {
+        RowSink& sink = sinks[w];
+        const std::uint64_t start = std::uint64_t(m_slotBase.size()) << SlotBits;
+        if (start + sink.m_writeEnd > AddressSpace)
+            break;
+        for (Block& chunk : sink.m_chunks) {
+            for (std::size_t s = 0; s < chunk.size(); s += std::size_t(1) << SlotBits)
+                m_slotBase.push_back(chunk.data() + s);
+            m_storeBytes += chunk.size();
+            m_chunks.push_back(std::move(chunk));
+        }
+        std::uint32_t* offsets = m_rowOffset.data() + base + std::size_t(firsts[w]);
+        for (std::size_t i = 0; i < sink.m_added; ++i)
+            offsets[i] += std::uint32_t(start);
+        if (sink.m_added > 0) {
+            m_writeOffset = start + sink.m_writeOffset;
+            m_writeEnd = start + sink.m_writeEnd;
+            m_tailRow = Row(base + std::size_t(firsts[w]) + sink.m_added - 1);
+        }
+        appended = std::size_t(firsts[w]) + sink.m_added;
+        if (qsizetype(sink.m_added) < firsts[w + 1] - firsts[w])
+            break;
+    }
+    m_rowOffset.resize(base + appended);
+    m_selected.resize((m_rowOffset.size() + 63) / 64, 0);
+    return qsizetype(appended);
 }
 
 std::string_view ListViewModel::cellUtf8(Row row, int column) const
@@ -439,7 +613,7 @@ void ListViewModel::clearRows()
     if (announce)
         beginRemoveRows({}, 0, int(m_exposed - 1));
     // Give the memory back: a requery refills from nothing.
-    std::vector<std::unique_ptr<char[]>>().swap(m_chunks);
+    std::vector<Block>().swap(m_chunks);
     std::vector<char*>().swap(m_slotBase);
     std::vector<std::uint32_t>().swap(m_rowOffset);
     std::vector<Row>().swap(m_order);
@@ -683,39 +857,6 @@ void radixSort(Entry* first, Entry* last, unsigned d, bool descending, const Les
 
 // Threads for a pass over n rows: none below a few hundred thousand, where starting
 // them costs more than they save.
-unsigned workersFor(std::size_t n)
-{
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(std::clamp<std::size_t>(n / 131072, 1, std::min(cores, 8u)));
-}
-
-// Runs work(worker) on `workers` threads, this one included; the first exception a
-// worker throws is thrown here once all have ended.
-template <class Work>
-void runWorkers(unsigned workers, const Work& work)
-{
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    const auto guarded = [&](unsigned w) {
-        try {
-            work(w);
-        } catch (...) {
-            const std::lock_guard lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    for (unsigned w = 1; w < workers; ++w)
-        threads.emplace_back(guarded, w);
-    guarded(0);
-    for (std::thread& t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 // The top levels split here until every bucket is a small share of the whole; the
 // buckets, largest first, are then sorted on all workers.
 template <class Entry, class Less>

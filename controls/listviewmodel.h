@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,6 +59,50 @@ public:
     Row appendRow(std::span<const QStringView> cells);
     // Cells given as UTF-8 (invalid sequences become U+FFFD).
     Row appendRowUtf8(std::span<const std::string_view> cells);
+    // A chunk of the text store, mapped from the system by itself: freed, it goes back at
+    // once, whichever thread filled it.
+    struct Block {
+        struct Unmap {
+            std::size_t size = 0;
+            void operator()(char* p) const;
+        };
+        std::unique_ptr<char, Unmap> memory;
+        static Block map(std::size_t size);
+        char* data() const { return memory.get(); }
+        std::size_t size() const { return memory.get_deleter().size; }
+    };
+
+    // A worker's share of appendRowsUtf8: its records go to chunks of its own, which
+    // join the store, in order, once every worker has ended.
+    class RowSink {
+    public:
+        RowSink() = default;
+        RowSink(RowSink&&) noexcept = default;
+        RowSink& operator=(RowSink&&) noexcept = default;
+        // The share's next row, cells as appendRowUtf8 takes them. Throws 7 "Out of
+        // memory" beyond the share's rows or 4 GiB of text.
+        void add(std::span<const std::string_view> cells);
+
+    private:
+        friend class ListViewModel;
+        char* allocate(std::size_t size, std::uint32_t& offset);
+        void trim();
+
+        std::uint32_t* m_next = nullptr;  // the share's entries of m_rowOffset, local addresses
+        std::uint32_t* m_end = nullptr;
+        std::size_t m_added = 0;
+        std::vector<Block> m_chunks;
+        std::uint64_t m_writeOffset = 0;  // local: the share's chunks one after another
+        std::uint64_t m_writeEnd = 0;
+    };
+    // Appends up to `count` rows built on several threads at once. [0, count) is cut into
+    // consecutive shares; build(first, last, sink) runs on one worker per share and adds
+    // rows first, first + 1, ... to its sink. A share that adds fewer rows than it was
+    // given ends the append there: the shares after it are dropped, so the rows appended
+    // are always the first ones, in order. `build` must only read what other threads may
+    // read at the same time. Returns the rows appended; they reach views at commitRows().
+    using RowBuilder = std::function<void(qsizetype first, qsizetype last, RowSink& sink)>;
+    qsizetype appendRowsUtf8(qsizetype count, const RowBuilder& build);
     // Any column, set or not; columns beyond the headers are kept but not shown.
     void setCell(Row row, int column, QStringView text);
     QString cell(Row row, int column) const;
@@ -147,7 +192,7 @@ private:
     QStringList m_headers;
 
     // Text store: chunks mapped into one 32-bit address space of 64 KiB slots.
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    std::vector<Block> m_chunks;
     std::vector<char*> m_slotBase;
     std::uint64_t m_writeOffset = 0;
     std::uint64_t m_writeEnd = 0;

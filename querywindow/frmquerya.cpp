@@ -19,6 +19,7 @@
 #include "platform/like.h"
 #include "platform/twips.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,49 @@ namespace {
 const QString QuilletProgId = QStringLiteral("VESKORAN.ctlQuillet");
 constexpr std::int32_t DispidAttachListView = 0x60030002;
 constexpr std::int32_t DispidExportTitle = 0x68030001;
+
+// One row's texts one after another, and its cells over them.
+struct RowTexts {
+    explicit RowTexts(std::size_t columns) : ends(columns), views(columns) {}
+
+    void clear() { texts.clear(); }
+    // Drops what column `i` wrote so far.
+    void unset(std::size_t i) { texts.resize(i == 0 ? 0 : ends[i - 1]); }
+    // Column `i` is written: an empty first cell shows as one blank.
+    void end(std::size_t i, ado::Field::TextForm form)
+    {
+        if (form == ado::Field::TextForm::Empty && i == 0)
+            texts.push_back(' ');
+        ends[i] = texts.size();
+    }
+    // Row `row` of `fields`, or false where a value would show a box.
+    bool writeQuietly(const std::vector<ado::Field>& fields, std::int64_t row)
+    {
+        clear();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            ado::Field::TextForm form;
+            try {
+                form = fields[i].appendTextAt(row, texts);
+            } catch (...) {
+                return false;
+            }
+            if (form == ado::Field::TextForm::Incomparable)
+                return false;
+            end(i, form);
+        }
+        return true;
+    }
+    std::span<const std::string_view> cells()
+    {
+        for (std::size_t i = 0, start = 0; i < views.size(); start = ends[i++])
+            views[i] = std::string_view(texts.data() + start, ends[i] - start);
+        return views;
+    }
+
+    std::string texts;
+    std::vector<std::size_t> ends;
+    std::vector<std::string_view> views;
+};
 
 // The environment's Trim: blanks only, not tabs or line breaks.
 QStringView trimBlanks(QStringView text)
@@ -253,10 +297,34 @@ void frmQueryA::FillLVControl()
     // A row's texts go to the list in one piece, straight from the recordset's store as
     // UTF-8: no Variant and no QString per value, the same texts and the same empty rule.
     const std::size_t columns = fields.size();
-    std::string texts;  // the row's texts one after another
-    std::vector<std::size_t> ends(columns);
-    std::vector<std::string_view> cells(columns);
     ado::Recordset& r = *rs;
+
+    // The rows are written on several threads up to the first value that needs a box;
+    // the loop below goes on from there, one row at a time, boxes and all.
+    if (r.State() == ado::adStateOpen) {
+        const std::int64_t first = r.currentRow();
+        if (first >= 0 && first < r.rowCount()) {
+            qsizetype appended = 0;
+            platform::trap(procedure, [&] {
+                appended = list->addRowsUtf8(r.rowCount() - first, [&](qsizetype from, qsizetype to,
+                                                                       platform::ListViewModel::RowSink& sink) {
+                    RowTexts row(columns);
+                    for (qsizetype i = from; i < to; ++i) {
+                        if (!row.writeQuietly(fields, first + i))
+                            return;
+                        try {
+                            sink.add(row.cells());
+                        } catch (...) {
+                            return;
+                        }
+                    }
+                });
+            });
+            platform::trap(procedure, [&] { r.setCurrentRow(first + appended); });
+        }
+    }
+
+    RowTexts row(columns);
     for (;;) {
         bool eof = true;
         if (!platform::trap(procedure, [&] { eof = r.Eof() != platform::False; }))
@@ -264,25 +332,20 @@ void frmQueryA::FillLVControl()
         if (eof)
             break;
 
-        texts.clear();
+        row.clear();
         for (std::size_t i = 0; i < columns; ++i) {
-            const std::size_t start = texts.size();
             auto form = ado::Field::TextForm::Text;
             // A value whose text cannot be made (a date beyond the calendar) shows its box
             // and an unset cell.
-            if (!platform::trap(procedure, [&] { form = fields[i].appendText(texts); }))
-                texts.resize(start);
+            if (!platform::trap(procedure, [&] { form = fields[i].appendText(row.texts); }))
+                row.unset(i);
             // A value that cannot be compared with Empty (raw bytes) shows the box and is
             // shown by its text all the same.
             if (form == ado::Field::TextForm::Incomparable)
                 platform::trap(procedure, [] { throw platform::Error::typeMismatch(); });
-            if (form == ado::Field::TextForm::Empty && i == 0)
-                texts.push_back(' ');
-            ends[i] = texts.size();
+            row.end(i, form);
         }
-        for (std::size_t i = 0, start = 0; i < columns; start = ends[i++])
-            cells[i] = std::string_view(texts.data() + start, ends[i] - start);
-        platform::trap(procedure, [&] { list->addRowUtf8(cells); });
+        platform::trap(procedure, [&] { list->addRowUtf8(row.cells()); });
 
         if (!platform::trap(procedure, [&] { r.MoveNext(); }))
             return;

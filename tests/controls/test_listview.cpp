@@ -192,6 +192,84 @@ TEST(ListViewModel, EditsAnyRowInAnyOrder)
     EXPECT_EQ(model.cell(rows[4], 2), QString());
 }
 
+// Rows built on several threads land as if appended one by one: in order, each share's
+// rows after the last, up to the first row a builder refused; appending and editing go
+// on from there.
+TEST(ListViewModel, RowsBuiltOnThreadsLandInOrderUpToTheFirstRefusal)
+{
+    struct Case {
+        const char* name;
+        qsizetype before;  // rows appended one by one first
+        qsizetype count;
+        qsizetype refuse;  // first row the builder refuses; -1 none
+    } const cases[] = {
+        {"few rows, one share", 0, 10, -1},
+        {"many shares", 0, 200'000, -1},
+        {"after rows already there", 3, 200'000, -1},
+        {"refused inside a middle share", 0, 200'000, 123'457},
+        {"refused at the first row", 2, 200'000, 0},
+    };
+    const std::string big(300'000, 'w');  // larger than any chunk
+    const auto second = [&](qsizetype i) -> std::string {
+        if (i == 70'001)
+            return big;
+        if (i == 90'000)
+            return "bad\xff";
+        return std::string(std::size_t(i % 13), char('a' + i % 26));
+    };
+    const auto expected = [&](qsizetype i) {
+        return i == 90'000 ? QStringLiteral("bad") + QChar(QChar::ReplacementCharacter) : QString::fromStdString(second(i));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListViewModel model;
+        model.addHeader("a");
+        model.addHeader("b");
+        for (qsizetype i = 0; i < c.before; ++i)
+            model.appendRow(QStringView(u"old"));
+        const qsizetype appended = model.appendRowsUtf8(c.count, [&](qsizetype first, qsizetype last,
+                                                                    ListViewModel::RowSink& sink) {
+            for (qsizetype i = first; i < last; ++i) {
+                if (i == c.refuse)
+                    return;
+                const std::string a = "r" + std::to_string(i);
+                const std::string b = second(i);
+                const std::string_view cells[] = {a, b};
+                sink.add(cells);
+            }
+        });
+        const qsizetype rows = c.refuse < 0 ? c.count : c.refuse;
+        ASSERT_EQ(appended, rows);
+        ASSERT_EQ(model.count(), c.before + rows);
+        for (qsizetype i = 0; i < c.before; ++i)
+            EXPECT_EQ(model.cell(ListViewModel::Row(i), 0), QStringLiteral("old"));
+        int wrong = 0;
+        for (qsizetype i = 0; i < rows && wrong < 5; ++i) {
+            const auto row = ListViewModel::Row(c.before + i);
+            const std::string a = "r" + std::to_string(i);
+            if (model.cellUtf8(row, 0) != a || model.cell(row, 1) != expected(i)) {
+                ADD_FAILURE() << "row " << i;
+                ++wrong;
+            }
+        }
+
+        // The newest row is still edited in place, and new rows follow it.
+        if (rows > 0) {
+            const auto tail = ListViewModel::Row(c.before + rows - 1);
+            model.setCell(tail, 1, u"edited");
+            EXPECT_EQ(model.cell(tail, 1), QStringLiteral("edited"));
+            EXPECT_EQ(model.cellUtf8(tail, 0), "r" + std::to_string(rows - 1));
+        }
+        const auto next = model.appendRow(QStringView(u"next"));
+        EXPECT_EQ(next, ListViewModel::Row(c.before + rows));
+        EXPECT_EQ(model.cell(next, 0), QStringLiteral("next"));
+        model.setSelected(next, true);
+        EXPECT_EQ(model.selectedCount(), 1);
+        if (rows > 1)
+            EXPECT_EQ(model.cellUtf8(ListViewModel::Row(c.before + rows - 2), 0), "r" + std::to_string(rows - 2));
+    }
+}
+
 TEST(ListViewModel, CommitsAppendedRowsAsOneInsertion)
 {
     ListViewModel model;

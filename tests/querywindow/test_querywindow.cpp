@@ -257,6 +257,39 @@ TEST_F(QueryWindowTest, BytesThatCannotBeComparedShowTheBoxAndTheirText)
     EXPECT_EQ(shownRows(*window->ctlRSLV()), (QStringList{"1|ABC|a", "2|D|b"}));
 }
 
+// A list long enough to be written on several threads: the values that need a box (raw
+// bytes, a date beyond the calendar) show it once each, in row order, and every row
+// shows what a row-by-row fill shows.
+TEST_F(QueryWindowTest, ALongFillShowsEachBoxOnceInRowOrder)
+{
+    constexpr int rows = 150'000;
+    db.exec(QStringLiteral("CREATE TABLE Big(id INTEGER, name TEXT, pic BLOB, due DATE);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                           " INSERT INTO Big SELECT i, CASE WHEN i % 1000 = 0 THEN NULL ELSE 'n' || i END,"
+                           " CASE WHEN i = 90001 THEN x'4142' END,"
+                           " CASE WHEN i = 120000 THEN 99999999 WHEN i % 2 = 0 THEN '2024-03-01' END FROM n;")
+                .arg(rows));
+    auto rs = openRecordset(db.connection(), QStringLiteral("SELECT * FROM Big"));
+    auto window = openOn(rs, QStringLiteral("Big"));
+    EXPECT_EQ(boxTitles(desktop), (QStringList{"13>FillLVControl", "6>FillLVControl"}));
+    EXPECT_EQ(rs->Eof(), platform::True);
+
+    platform::ListViewModel& model = *window->ctlRSLV()->model();
+    ASSERT_EQ(model.count(), rows);
+    int wrong = 0;
+    for (int i = 1; i <= rows && wrong < 5; ++i) {
+        const auto row = platform::ListViewModel::Row(i - 1);
+        const std::string name = i % 1000 == 0 ? "" : "n" + std::to_string(i);
+        const std::string pic = i == 90001 ? "AB" : "";
+        const std::string due = i == 120000 || i % 2 ? "" : "2024-03-01";
+        if (model.cellUtf8(row, 0) != std::to_string(i) || model.cellUtf8(row, 1) != name
+            || model.cellUtf8(row, 2) != pic || model.cellUtf8(row, 3) != due) {
+            ADD_FAILURE() << "row " << i;
+            ++wrong;
+        }
+    }
+}
+
 TEST_F(QueryWindowTest, HeaderClicksSortAndFlip)
 {
     db.exec(QStringLiteral("CREATE TABLE S(k TEXT, n TEXT, m TEXT);"
