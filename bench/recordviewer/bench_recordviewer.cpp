@@ -1,8 +1,9 @@
 // The query window's record viewer at 100,000, 1,000,000 and 5,000,000 rows of five
 // columns (an integer key, a 12-character text, a real, an integer and a date), against
 // the plain sqlite3 loop that steps through the same table and reads every value as text,
-// opened as ado::Connection opens (read-only, no mutex). In the same run, the peer a Qt
-// user would pick: QSqlQueryModel + QSortFilterProxyModel + QTableView (up to 1M rows).
+// opened as ado::Connection opens (read-only, no mutex). In the same run, the peers a Qt
+// user would pick (up to 1M rows): QSqlQueryModel + QSortFilterProxyModel + QTableView,
+// and QStandardItemModel + QTableView filled from a QSqlQuery.
 //
 // Every measured pass ends at a real paint: events are processed until the list's
 // viewport has received a paint event, and a pass that painted nothing fails the run.
@@ -23,9 +24,10 @@
 //               repaint of the list with its new selection.
 // BM_Scroll:    after that search, one scroll step (three lines, a wheel notch) and one
 //               full repaint of the list; scroll_ms and repaint_ms are their times.
-// BM_Qt...:     the Qt peer doing the same: fill (every row fetched, as the window shows
-//               the record count), sort through the proxy, search by a wildcard over the
-//               trimmed first column selecting the matches in the view.
+// BM_Qt...:     the query model peer doing the same: fill (every row fetched, as the
+//               window shows the record count), sort through the proxy, search by a
+//               wildcard over the trimmed first column selecting the matches in the view.
+// BM_QtItems...: the item model peer doing the same, sorting through the model.
 
 #include "querywindow/frmquerya.h"
 
@@ -47,6 +49,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStandardItemModel>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
@@ -327,9 +331,11 @@ void BM_Scroll(benchmark::State& state)
 
 // --- the Qt peer --------------------------------------------------------------------
 
+enum class QtKind { QueryModel, ItemModel };
+
 class QtPeer {
 public:
-    explicit QtPeer(std::int64_t rows)
+    QtPeer(std::int64_t rows, QtKind kind) : m_kind(kind)
     {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
         m_db.setDatabaseName(bench::itemsDatabase(rows));
@@ -349,29 +355,48 @@ public:
 
     bool ok() const { return m_db.isOpen(); }
     QTableView* view() const { return m_view.get(); }
-    int rowCount() const { return m_proxy ? m_proxy->rowCount() : 0; }
+    int rowCount() const { return m_shown ? m_shown->rowCount() : 0; }
 
     void clear()
     {
         m_view.reset();
+        m_shown = nullptr;
         m_proxy.reset();
         m_model.reset();
+        m_items.reset();
     }
 
     void fill()
     {
         clear();
-        m_model = std::make_unique<QSqlQueryModel>();
-        m_model->setQuery(QSqlQuery(QString::fromUtf8(kSelect), m_db));
-        while (m_model->canFetchMore())
-            m_model->fetchMore();
-        m_proxy = std::make_unique<QSortFilterProxyModel>();
-        m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
-        m_proxy->setSourceModel(m_model.get());
+        if (m_kind == QtKind::QueryModel) {
+            m_model = std::make_unique<QSqlQueryModel>();
+            m_model->setQuery(QSqlQuery(QString::fromUtf8(kSelect), m_db));
+            while (m_model->canFetchMore())
+                m_model->fetchMore();
+            m_proxy = std::make_unique<QSortFilterProxyModel>();
+            m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+            m_proxy->setSourceModel(m_model.get());
+            m_shown = m_proxy.get();
+        } else {
+            QSqlQuery query(m_db);
+            query.setForwardOnly(true);
+            query.exec(QString::fromUtf8(kSelect));
+            const int columns = query.record().count();
+            m_items = std::make_unique<QStandardItemModel>(0, columns);
+            QList<QStandardItem*> row;
+            while (query.next()) {
+                row.clear();
+                for (int c = 0; c < columns; ++c)
+                    row.append(new QStandardItem(query.value(c).toString()));
+                m_items->appendRow(row);
+            }
+            m_shown = m_items.get();
+        }
         m_view = std::make_unique<QTableView>();
         m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        m_view->setModel(m_proxy.get());
+        m_view->setModel(m_shown);
         m_view->resize(681, 393);
         m_view->show();
     }
@@ -384,17 +409,17 @@ public:
             typed.trimmed() + QLatin1Char('*'), QRegularExpression::UnanchoredWildcardConversion));
         const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()));
         QItemSelection selection;
-        const int rows = m_proxy->rowCount();
-        const int last = m_proxy->columnCount() - 1;
+        const int rows = m_shown->rowCount();
+        const int last = m_shown->columnCount() - 1;
         int found = 0;
         for (int r = 0; r < rows; ++r) {
-            if (!anchored.match(m_proxy->index(r, 0).data().toString().trimmed()).hasMatch())
+            if (!anchored.match(m_shown->index(r, 0).data().toString().trimmed()).hasMatch())
                 continue;
             const int first = r;
-            while (r + 1 < rows && anchored.match(m_proxy->index(r + 1, 0).data().toString().trimmed()).hasMatch())
+            while (r + 1 < rows && anchored.match(m_shown->index(r + 1, 0).data().toString().trimmed()).hasMatch())
                 ++r;
             found += r - first + 1;
-            selection.append(QItemSelectionRange(m_proxy->index(first, 0), m_proxy->index(r, last)));
+            selection.append(QItemSelectionRange(m_shown->index(first, 0), m_shown->index(r, last)));
         }
         m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
         m_view->setFocus();
@@ -402,17 +427,20 @@ public:
     }
 
 private:
+    QtKind m_kind;
     QSqlDatabase m_db;
     std::unique_ptr<QSqlQueryModel> m_model;
     std::unique_ptr<QSortFilterProxyModel> m_proxy;
+    std::unique_ptr<QStandardItemModel> m_items;
+    QAbstractItemModel* m_shown = nullptr;
     std::unique_ptr<QTableView> m_view;
 };
 
-void BM_QtFill(benchmark::State& state)
+void qtFill(benchmark::State& state, QtKind kind)
 {
     const std::int64_t rows = state.range(0);
     const PlainPeer peer(rows);
-    QtPeer qt(rows);
+    QtPeer qt(rows, kind);
     if (!qt.ok()) {
         state.SkipWithError("no QSQLITE driver");
         return;
@@ -455,12 +483,12 @@ bool filledAndPainted(benchmark::State& state, QtPeer& qt)
     return painted(state, qt.view());
 }
 
-void BM_QtHeaderSort(benchmark::State& state)
+void qtHeaderSort(benchmark::State& state, QtKind kind)
 {
     const std::int64_t rows = state.range(0);
     const int column = int(state.range(1));
     const PlainPeer peer(rows);
-    QtPeer qt(rows);
+    QtPeer qt(rows, kind);
     if (!filledAndPainted(state, qt))
         return;
     bench::Turns turns;
@@ -482,11 +510,11 @@ void BM_QtHeaderSort(benchmark::State& state)
     report(state, turns);
 }
 
-void BM_QtSearch(benchmark::State& state)
+void qtSearch(benchmark::State& state, QtKind kind)
 {
     const std::int64_t rows = state.range(0);
     const PlainPeer peer(rows);
-    QtPeer qt(rows);
+    QtPeer qt(rows, kind);
     if (!filledAndPainted(state, qt))
         return;
     bench::Turns turns;
@@ -512,6 +540,13 @@ void BM_QtSearch(benchmark::State& state)
     state.counters["matches"] = double(matches);
 }
 
+void BM_QtFill(benchmark::State& state) { qtFill(state, QtKind::QueryModel); }
+void BM_QtItemsFill(benchmark::State& state) { qtFill(state, QtKind::ItemModel); }
+void BM_QtHeaderSort(benchmark::State& state) { qtHeaderSort(state, QtKind::QueryModel); }
+void BM_QtItemsHeaderSort(benchmark::State& state) { qtHeaderSort(state, QtKind::ItemModel); }
+void BM_QtSearch(benchmark::State& state) { qtSearch(state, QtKind::QueryModel); }
+void BM_QtItemsSearch(benchmark::State& state) { qtSearch(state, QtKind::ItemModel); }
+
 void sizes(benchmark::internal::Benchmark* b, std::int64_t limit, int rounds)
 {
     for (std::int64_t rows : {100'000, 1'000'000, 5'000'000}) {
@@ -535,10 +570,13 @@ void sortSizes(benchmark::internal::Benchmark* b, std::int64_t limit, std::initi
 BENCHMARK(BM_Fill)->Apply([](auto* b) { sizes(b, 5'000'000, 5); });
 BENCHMARK(BM_Window)->Apply([](auto* b) { sizes(b, 5'000'000, 5); });
 BENCHMARK(BM_QtFill)->Apply([](auto* b) { sizes(b, kQtPeerLimit, 3); });
+BENCHMARK(BM_QtItemsFill)->Apply([](auto* b) { sizes(b, kQtPeerLimit, 1); });
 BENCHMARK(BM_HeaderSort)->Apply([](auto* b) { sortSizes(b, 5'000'000, {0, 1, 2, 3, 4}, 5); });
 BENCHMARK(BM_QtHeaderSort)->Apply([](auto* b) { sortSizes(b, kQtPeerLimit, {1}, 1); });
+BENCHMARK(BM_QtItemsHeaderSort)->Apply([](auto* b) { sortSizes(b, kQtPeerLimit, {1}, 1); });
 BENCHMARK(BM_Search)->Apply([](auto* b) { sizes(b, 5'000'000, 5); });
 BENCHMARK(BM_QtSearch)->Apply([](auto* b) { sizes(b, kQtPeerLimit, 1); });
+BENCHMARK(BM_QtItemsSearch)->Apply([](auto* b) { sizes(b, kQtPeerLimit, 1); });
 BENCHMARK(BM_Scroll)->Apply([](auto* b) { sizes(b, 5'000'000, 20); });
 
 } // namespace
