@@ -153,7 +153,8 @@ inline std::string_view sanitized(std::string_view s, std::string& holder)
     return holder;
 }
 
-// Workers for `n` items, one for each `share` of them, up to 8 and the cores there are.
+// Workers for `n` items, one for each `share` of them, up to 8 and the cores there are:
+// below one share, starting a thread costs more than it saves.
 unsigned workersFor(std::size_t n, std::size_t share = 131072)
 {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -210,16 +211,21 @@ inline void putUtf8Record(char* p, std::span<const std::string_view> cells)
     }
 }
 
-// Cells with every invalid sequence replaced.
-struct SanitizedCells {
-    explicit SanitizedCells(std::span<const std::string_view> given) : holders(given.size()), cells(given.size())
-    {
-        for (std::size_t i = 0; i < given.size(); ++i)
-            cells[i] = sanitized(given[i], holders[i]);
+// Writes the record of these cells at allocate(size); a cell that is not valid UTF-8 is
+// written with every bad sequence replaced.
+template <class Allocate>
+void placeUtf8Record(std::span<const std::string_view> cells, const Allocate& allocate)
+{
+    if (const std::size_t size = utf8RecordSize(cells)) {
+        putUtf8Record(allocate(size), cells);
+        return;
     }
-    std::vector<std::string> holders;
-    std::vector<std::string_view> cells;
-};
+    std::vector<std::string> holders(cells.size());
+    std::vector<std::string_view> clean(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        clean[i] = sanitized(cells[i], holders[i]);
+    placeUtf8Record(clean, allocate);
+}
 
 } // namespace
 
@@ -285,22 +291,36 @@ void ListViewModel::reserve(qsizetype rows)
         m_order.reserve(total);
 }
 
+std::size_t ListViewModel::wholeSlots(std::size_t size)
+{
+    const std::size_t slot = std::size_t(1) << SlotBits;
+    return std::max(slot, (size + slot - 1) / slot * slot);
+}
+
+std::uint64_t ListViewModel::nextAddress() const
+{
+    return std::uint64_t(m_slotBase.size()) << SlotBits;
+}
+
+std::uint64_t ListViewModel::addChunk(Block chunk)
+{
+    const std::uint64_t start = nextAddress();
+    for (std::size_t s = 0; s < chunk.size(); s += std::size_t(1) << SlotBits)
+        m_slotBase.push_back(chunk.data() + s);
+    m_storeBytes += chunk.size();
+    m_chunks.push_back(std::move(chunk));
+    return start;
+}
+
 char* ListViewModel::allocate(std::size_t size, std::uint32_t& offset)
 {
     if (m_writeOffset + size > m_writeEnd) {
-        const std::size_t slot = std::size_t(1) << SlotBits;
-        std::size_t chunk = std::min(MaxChunk, MinChunk << std::min<std::size_t>(m_chunks.size(), 8));
-        chunk = std::max(chunk, (size + slot - 1) / slot * slot);
-        const std::uint64_t start = std::uint64_t(m_slotBase.size()) << SlotBits;
-        if (start + chunk > AddressSpace)
+        const std::size_t chunk =
+            std::max(std::min(MaxChunk, MinChunk << std::min<std::size_t>(m_chunks.size(), 8)), wholeSlots(size));
+        if (nextAddress() + chunk > AddressSpace)
             throw Error::outOfMemory();
-        Block memory = Block::map(chunk);
-        for (std::size_t s = 0; s < chunk; s += slot)
-            m_slotBase.push_back(memory.data() + s);
-        m_chunks.push_back(std::move(memory));
-        m_storeBytes += chunk;
-        m_writeOffset = start;
-        m_writeEnd = start + chunk;
+        m_writeOffset = addChunk(Block::map(chunk));
+        m_writeEnd = m_writeOffset + chunk;
     }
     offset = std::uint32_t(m_writeOffset);
     m_writeOffset += size;
@@ -353,21 +373,15 @@ ListViewModel::Row ListViewModel::appendRowUtf8(std::span<const std::string_view
 {
     if (count() >= MaxRows)
         throw Error::outOfMemory();
-    const std::size_t size = utf8RecordSize(cells);
-    if (size == 0) {
-        SanitizedCells clean(cells);
-        return appendRowUtf8(clean.cells);
-    }
     std::uint32_t offset;
-    putUtf8Record(allocate(size, offset), cells);
+    placeUtf8Record(cells, [&](std::size_t size) { return allocate(size, offset); });
     return newRow(offset);
 }
 
 char* ListViewModel::RowSink::allocate(std::size_t size, std::uint32_t& offset)
 {
     if (m_writeOffset + size > m_writeEnd) {
-        const std::size_t slot = std::size_t(1) << SlotBits;
-        const std::size_t chunk = std::max(MaxChunk, (size + slot - 1) / slot * slot);
+        const std::size_t chunk = std::max(MaxChunk, wholeSlots(size));
         if (m_writeEnd + chunk > AddressSpace)
             throw Error::outOfMemory();
         m_chunks.push_back(Block::map(chunk));
@@ -385,16 +399,9 @@ void ListViewModel::RowSink::add(std::span<const std::string_view> cells)
 {
     if (m_next == m_end)
         throw Error::outOfMemory();
-    const std::size_t size = utf8RecordSize(cells);
-    if (size == 0) {
-        SanitizedCells clean(cells);
-        add(clean.cells);
-        return;
-    }
     std::uint32_t offset;
-    putUtf8Record(allocate(size, offset), cells);
+    placeUtf8Record(cells, [&](std::size_t size) { return allocate(size, offset); });
     *m_next++ = offset;
-    ++m_added;
 }
 
 // The last chunk keeps whole slots only up to what it holds.
@@ -402,10 +409,9 @@ void ListViewModel::RowSink::trim()
 {
     if (m_chunks.empty())
         return;
-    const std::size_t slot = std::size_t(1) << SlotBits;
     const std::size_t size = m_chunks.back().size();
     const std::size_t used = std::size_t(m_writeOffset - (m_writeEnd - size));
-    const std::size_t kept = std::max(slot, (used + slot - 1) / slot * slot);
+    const std::size_t kept = wholeSlots(used);
     if (kept >= size)
         return;
     Block smaller = Block::map(kept);
@@ -446,25 +452,22 @@ qsizetype ListViewModel::appendRowsUtf8(qsizetype count, const RowBuilder& build
     std::size_t appended = 0;
     for (unsigned w = 0; w < workers; ++w) {
         RowSink& sink = sinks[w];
-        const std::uint64_t start = std::uint64_t(m_slotBase.size()) << SlotBits;
+        const std::uint64_t start = nextAddress();
         if (start + sink.m_writeEnd > AddressSpace)
             break;
-        for (Block& chunk : sink.m_chunks) {
-            for (std::size_t s = 0; s < chunk.size(); s += std::size_t(1) << SlotBits)
-                m_slotBase.push_back(chunk.data() + s);
-            m_storeBytes += chunk.size();
-            m_chunks.push_back(std::move(chunk));
-        }
+        for (Block& chunk : sink.m_chunks)
+            addChunk(std::move(chunk));
         std::uint32_t* offsets = m_rowOffset.data() + base + std::size_t(firsts[w]);
-        for (std::size_t i = 0; i < sink.m_added; ++i)
+        const auto added = std::size_t(sink.m_next - offsets);
+        for (std::size_t i = 0; i < added; ++i)
             offsets[i] += std::uint32_t(start);
-        if (sink.m_added > 0) {
+        if (added > 0) {
             m_writeOffset = start + sink.m_writeOffset;
             m_writeEnd = start + sink.m_writeEnd;
-            m_tailRow = Row(base + std::size_t(firsts[w]) + sink.m_added - 1);
+            m_tailRow = Row(base + std::size_t(firsts[w]) + added - 1);
         }
-        appended = std::size_t(firsts[w]) + sink.m_added;
-        if (qsizetype(sink.m_added) < firsts[w + 1] - firsts[w])
+        appended = std::size_t(firsts[w]) + added;
+        if (sink.m_next < sink.m_end)
             break;
     }
     m_rowOffset.resize(base + appended);
@@ -855,8 +858,6 @@ void radixSort(Entry* first, Entry* last, unsigned d, bool descending, const Les
     }
 }
 
-// Threads for a pass over n rows: none below a few hundred thousand, where starting
-// them costs more than they save.
 // The top levels split here until every bucket is a small share of the whole; the
 // buckets, largest first, are then sorted on all workers.
 template <class Entry, class Less>

@@ -90,7 +90,6 @@ public:
 
         std::uint32_t* m_next = nullptr;  // the share's entries of m_rowOffset, local addresses
         std::uint32_t* m_end = nullptr;
-        std::size_t m_added = 0;
         std::vector<Block> m_chunks;
         std::uint64_t m_writeOffset = 0;  // local: the share's chunks one after another
         std::uint64_t m_writeEnd = 0;
@@ -178,6 +177,12 @@ private:
         __builtin_prefetch(p);
 #endif
     }
+    // A size rounded up to whole slots, one at least.
+    static std::size_t wholeSlots(std::size_t size);
+    // The store's address of the next chunk added.
+    std::uint64_t nextAddress() const;
+    // Maps `chunk` into the slots after the last; returns its address.
+    std::uint64_t addChunk(Block chunk);
     char* allocate(std::size_t size, std::uint32_t& offset);
     std::size_t recordSize(Row row) const;
     Row newRow(std::uint32_t offset);

@@ -265,8 +265,9 @@ TEST(ListViewModel, RowsBuiltOnThreadsLandInOrderUpToTheFirstRefusal)
         EXPECT_EQ(model.cell(next, 0), QStringLiteral("next"));
         model.setSelected(next, true);
         EXPECT_EQ(model.selectedCount(), 1);
-        if (rows > 1)
+        if (rows > 1) {
             EXPECT_EQ(model.cellUtf8(ListViewModel::Row(c.before + rows - 2), 0), "r" + std::to_string(rows - 2));
+        }
     }
 }
 
