@@ -373,11 +373,7 @@ platform::Variant Field::Value() const
 
 Field::TextForm Field::appendText(std::string& out) const
 {
-    const auto& d = *m_rs->d;
-    const ColumnInfo& column = d.column(m_index);
-    if (d.bof() || d.eof())
-        throw errors::noCurrentRecord();
-    return appendValueText(d.rows, d.position, m_index, column.type, out);
+    return appendTextAt(m_rs->d->position, out);
 }
 
 Field::TextForm Field::appendTextAt(std::int64_t row, std::string& out) const
