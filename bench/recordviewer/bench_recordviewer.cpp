@@ -171,6 +171,25 @@ void report(benchmark::State& state, const bench::Turns& turns)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Times `pass`, a fill that records its peak in `peakPerRow`, in turns with the plain
+// loop. A process's first window maps its libraries' and fonts' pages and fills the
+// connection's page cache, and keeps them: one pass runs before the measured ones, as
+// the plain loop has one.
+template <class Pass>
+void timeFills(benchmark::State& state, const PlainPeer& peer, Pass& pass, double& peakPerRow)
+{
+    pass();
+    peakPerRow = -1;
+    bench::Turns turns;
+    for (auto _ : state) {
+        if (state.error_occurred())
+            break;
+        state.SetIterationTime(turns.take(peer, pass));
+    }
+    report(state, turns);
+    state.counters["B/row"] = peakPerRow;
+}
+
 // --- korvane ----------------------------------------------------------------------
 
 void fillBenchmark(benchmark::State& state, bool openInside)
@@ -198,22 +217,9 @@ void fillBenchmark(benchmark::State& state, bool openInside)
             open->MoveFirst();
         return seconds;
     };
-    // The process's first window maps its libraries' and fonts' pages and fills the
-    // connection's page cache, and keeps them: a pass before the measured ones, as the
-    // plain loop has one.
-    pass();
-    peakPerRow = -1;
-
-    bench::Turns turns;
-    for (auto _ : state) {
-        if (state.error_occurred())
-            break;
-        state.SetIterationTime(turns.take(peer, pass));
-    }
+    timeFills(state, peer, pass, peakPerRow);
     if (desktop.boxes)
         state.SkipWithError("error boxes during the fill");
-    report(state, turns);
-    state.counters["B/row"] = peakPerRow;
 }
 
 void BM_Fill(benchmark::State& state) { fillBenchmark(state, true); }
@@ -458,17 +464,7 @@ void qtFill(benchmark::State& state, QtKind kind)
             state.SkipWithError("the peer does not hold every row");
         return seconds;
     };
-    pass();  // as for korvane's fill
-    peakPerRow = -1;
-
-    bench::Turns turns;
-    for (auto _ : state) {
-        if (state.error_occurred())
-            break;
-        state.SetIterationTime(turns.take(peer, pass));
-    }
-    report(state, turns);
-    state.counters["B/row"] = peakPerRow;
+    timeFills(state, peer, pass, peakPerRow);
 }
 
 // The peer filled and painted once, for the passes that work on a full list; false, with
